@@ -217,6 +217,7 @@ bool IniFile::WriteString(const QString& sectionName, const QString& keyName,
   for (auto it = section.entries.begin(); it != section.entries.end(); ++it) {
     if (it->key.isEmpty()) continue;
     if (SameName(it->key, key)) {
+      it->key = AsStored(it->key);  // bytes GBK cannot decode are written as "?"
       it->value = stored;
       it->line = gbk::encode(it->key) + "=" + gbk::encode(stored);
       return Save();
