@@ -1,0 +1,19 @@
+// The library's exported functions.
+#include <new>
+
+#include "platform/chatkern/chatkernapi.h"
+#include "platform/chatkern/hostapplication.h"
+#include "platform/chatkern/idleclientengine.h"
+
+extern "C" {
+
+CHATKERN_API void SetApplication(QCoreApplication* application) {
+  chatkern::SetHostApplication(application);
+}
+
+CHATKERN_API bool CreateClientEngine(IClientEngine** engine) {
+  if (!engine) return false;
+  *engine = new (std::nothrow) chatkern::TIdleClientEngine();
+  return *engine != nullptr;
+}
+}
