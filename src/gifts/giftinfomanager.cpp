@@ -1,0 +1,1 @@
+#include "gifts/giftinfomanager.h"
