@@ -21,8 +21,12 @@ function(velora_library NAME)
 endfunction()
 
 # The version compiled into a deliverable, readable from the file itself
-# (see common/fileversion.h).
+# (see common/version.h): a marker text in a source of its own that every
+# stamped target compiles, so no linker choice can leave it out.
+configure_file(${CMAKE_SOURCE_DIR}/src/common/versionmarker.cpp.in
+  ${CMAKE_BINARY_DIR}/generated/versionmarker.cpp @ONLY)
 function(velora_stamp_version TARGET)
+  target_sources(${TARGET} PRIVATE ${CMAKE_BINARY_DIR}/generated/versionmarker.cpp)
   target_compile_definitions(${TARGET} PRIVATE
     VELORA_FILE_VERSION="${PROJECT_VERSION}")
 endfunction()

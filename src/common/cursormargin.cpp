@@ -1,0 +1,106 @@
+#include "common/cursormargin.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace {
+
+int RowBytes(int width) { return (width + 31) / 32 * 4; }
+
+// Bytes from the first one that is not `blank` to the end of the block,
+// minus one; 0 when every byte is blank.
+qsizetype BytesAfterBlank(const char* block, qsizetype size, unsigned char blank) {
+  for (qsizetype i = 0; i < size; ++i) {
+    if (static_cast<unsigned char>(block[i]) != blank) return size - i - 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CursorHeightMargin(const CursorMask& mask, int defaultHeight) {
+  if (mask.width <= 0 || mask.height <= 0) return defaultHeight;
+  const qsizetype rowBytes = RowBytes(mask.width);
+  // The AND mask is taken as square, as the system's cursors are.
+  const qsizetype andBytes = rowBytes * mask.width;
+  if (mask.bits.size() < andBytes) return defaultHeight;
+  const char* andMask = mask.bits.constData() + mask.bits.size() - andBytes;
+  qsizetype visible = BytesAfterBlank(andMask, andBytes, 0xFF);
+  if (visible == 0 && mask.height >= 2 * mask.width && mask.bits.size() >= 2 * andBytes) {
+    // A monochrome cursor drawn only by inverting (the text beam): its
+    // picture is in the XOR mask.
+    visible = BytesAfterBlank(andMask - andBytes, andBytes, 0x00);
+  }
+  return static_cast<int>(visible / rowBytes) - mask.hotSpotY;
+}
+
+namespace {
+
+// Lays a picture out as the system hands out cursor masks: rows from the
+// bottom up, most significant bit first. bitAt(x, y) tells a set bit.
+template <typename BitAt>
+QByteArray BottomUpBlock(int width, int height, BitAt bitAt) {
+  const int rowBytes = RowBytes(width);
+  QByteArray block(rowBytes * height, '\0');
+  for (int y = 0; y < height; ++y) {
+    char* row = block.data() + (height - 1 - y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      if (bitAt(x, y)) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+  }
+  return block;
+}
+
+// In a bitmap cursor's pictures color1 (black) is a set bit.
+bool IsSet(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+// A bitmap cursor: the shape marks the drawn pixels, the bitmap the black
+// ones among them; undrawn pixels with a set bitmap bit invert the screen.
+CursorMask FromBitmaps(const QImage& bitmap, const QImage& shape, int hotSpotY) {
+  const int w = shape.width();
+  const int h = shape.height();
+  const QByteArray xorMask = BottomUpBlock(w, h, [&](int x, int y) {
+    const bool black = IsSet(bitmap, x, y);
+    return IsSet(shape, x, y) ? !black : black;
+  });
+  const QByteArray andMask = BottomUpBlock(w, h, [&](int x, int y) { return !IsSet(shape, x, y); });
+  return CursorMask{xorMask + andMask, w, 2 * h, hotSpotY};
+}
+
+// A colour cursor: its AND mask is the picture's transparency.
+CursorMask FromPicture(const QImage& picture, int hotSpotY) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QByteArray andMask = BottomUpBlock(
+      image.width(), image.height(), [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; });
+  return CursorMask{andMask, image.width(), image.height(), hotSpotY};
+}
+
+}  // namespace
+
+int CursorHeightMargin(const QCursor& cursor) {
+  const int hotSpotY = cursor.hotSpot().y();
+  const QBitmap bitmap = cursor.bitmap();
+  const QBitmap shape = cursor.mask();
+  if (!bitmap.isNull() && !shape.isNull() && bitmap.size() == shape.size()) {
+    return CursorHeightMargin(FromBitmaps(bitmap.toImage(), shape.toImage(), hotSpotY),
+                              kStandardCursorHeight);
+  }
+  const QPixmap picture = cursor.pixmap();
+  if (!picture.isNull()) {
+    return CursorHeightMargin(FromPicture(picture.toImage(), hotSpotY), kStandardCursorHeight);
+  }
+  return kStandardCursorHeight;
+}
+
+int CursorHeightMargin() {
+  if (const QCursor* override = QApplication::overrideCursor())
+    return CursorHeightMargin(*override);
+  if (QWidget* widget = QApplication::widgetAt(QCursor::pos())) {
+    return CursorHeightMargin(widget->cursor());
+  }
+  return kStandardCursorHeight;
+}

@@ -1,0 +1,100 @@
+#include "common/webaddress.h"
+
+#include <array>
+
+#include "common/apppath.h"
+#include "common/pathcipher.h"
+#include "common/programsettings.h"
+
+namespace {
+
+enum class Base { Portal, MiniSite, ServiceSite };
+
+struct AddressEntry {
+  Base base;
+  const char* storedPath;  // nullptr: the base address alone
+};
+
+// The paths, enciphered with the private half of the default address key
+// (tools/encipherpath):
+//    3 hall.html?user=%d&key=%s           10 directory.json
+//    4 recharge.html                      11 search.html?text=%s&user=%d&key=%s
+//    5 manager.html                       12 download/update.exe
+//    6 register.html?kind=%d&promotion=%d 13 password.html
+//    7 star.html                          14 exchange.html
+//    8 banner.html                        15 help.html
+//    9 room.html
+// clang-format off
+const std::array<AddressEntry, 16> kAddresses = {{
+    {Base::Portal, nullptr},
+    {Base::MiniSite, nullptr},
+    {Base::ServiceSite, nullptr},
+    {Base::MiniSite,  // 3
+     "5972754B6B68546A62484151362F7531635A45554C5A46304A5A624279636477424A4E395031547779424541"
+     "3142623234384C7379414D7933784E6974364E504C614A7363524C31336D31665255556F7A416E524E773D3D"},
+    {Base::Portal,  // 4
+     "557362475342424F7242715A6D6D766C5A685A71797471457367716C624364687A5A505164645A3878386171"
+     "38696E746A2B6D71696E45455042647570756E6D37747A6F664D4A6545634F6C6C6B585477516A3033673D3D"},
+    {Base::Portal,  // 5
+     "475354626E566B6D7A684F65612F32366667712F31614D306F55395374735A4C4A762B79394F6A6B42566161"
+     "43665646764F706B38414A69343073317933654A32676A4E74484651485531716E5832564133434966413D3D"},
+    {Base::MiniSite,  // 6
+     "55334E4D396B642B37452F64512F726A4F4E79777A31634E673446657977666F445662367A2B545551594647"
+     "6B454545412F346273796E6E3250484A4D73546B593338775455417675334F6A453643717237624757673D3D"},
+    {Base::MiniSite,  // 7
+     "5630695654637A664A77636D4A314B3374757051356C3762413336467647376455552B3662474145446B4662"
+     "504E5637612B3446466150495A2B386830777A45766A37594570684A4259744F62454E656158636D2B773D3D"},
+    {Base::MiniSite,  // 8
+     "54556567587139442B4D64745A687247436F317A6147744E306F376635416978787667505A43576B58595030"
+     "457350652B7976366A3941786F4330557962716665456664426D574E424767774B633269684D746E62513D3D"},
+    {Base::MiniSite,  // 9
+     "6B724C4D414F3379487338505573506476326953734D5133782B30757A73657237336977486B635452496958"
+     "58484F373953767A5657674A436A5376514D367443685630615756336F737659754F596652452F5466773D3D"},
+    {Base::MiniSite,  // 10
+     "545242556449657838695A4F63765A3438492B2F4A717931546D75362B304A7636393062496E654244384977"
+     "6856767A6E6E706350663549345A5661696D624D6269464F493943313776766D427031533365464E35413D3D"},
+    {Base::MiniSite,  // 11
+     "436431346475484465554E552F5866326F4450665543483831417869517A6E386B3341445464366465423168"
+     "755675584C51754C36646F6C32504F656D6C535636655176584134412B364A51396F5A376A576D554D673D3D"},
+    {Base::MiniSite,  // 12
+     "57617454486657623579654F4546796F49444B773862746D352B727130657A73627A69714E312F6463553851"
+     "7A6A4E682B5971397A45664C3934344B457A31784F2F2B7055445A5A4F67677041476546626350566B673D3D"},
+    {Base::Portal,  // 13
+     "676B764C50714537766262313973534D6565576B77353166796868462F72494F634A623532472B4C38434250"
+     "63514746613047463570374F444F70333672364853576A6D3366726646577A2B726778412F736B4732413D3D"},
+    {Base::ServiceSite,  // 14
+     "5375524556395237765056534B346839326F4B48746F644554707448736C3657392B38463249724849585361"
+     "34522B7373635669746D2B6C696A585A6239496149586447644956374C663573527445794C66532F31673D3D"},
+    {Base::Portal,  // 15
+     "4E4841486B4C32304C4B59436C3247766978752F7755322F61463450494A507244436C58536A587277706673"
+     "55527134485936374A6B4248782F742B334E3134654A454E5845686F335158486E4A67743032355872773D3D"},
+}};
+// clang-format on
+
+QString BaseAddress(Base base, const ProgramSettings& settings) {
+  switch (base) {
+    case Base::MiniSite:
+      return settings.miniSiteBase;
+    case Base::ServiceSite:
+      return settings.serviceSiteBase;
+    case Base::Portal:
+      break;
+  }
+  return settings.portalBase;
+}
+
+}  // namespace
+
+QString WebAddress(int index, const ProgramSettings& settings) {
+  if (index < 0 || index >= static_cast<int>(kAddresses.size())) return {};
+  const AddressEntry& entry = kAddresses[static_cast<size_t>(index)];
+  const QString base = BaseAddress(entry.base, settings);
+  if (!entry.storedPath) return base;
+  const std::optional<QByteArray> path =
+      DecipherPath(QString::fromLatin1(entry.storedPath), settings.addressModulusHex,
+                   settings.addressExponentHex);
+  if (!path) return {};
+  return base + QString::fromLatin1(*path);
+}
+
+QString WebAddress(int index) { return WebAddress(index, ProgramSettings::Load(AppPath())); }

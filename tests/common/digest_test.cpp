@@ -1,0 +1,30 @@
+#include "common/digest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(PasswordDigest, IsTheMd5OfTheTextInLowerCaseHex) {
+  // The test suite of RFC 1321.
+  const std::pair<const char*, const char*> suite[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& [text, digest] : suite) EXPECT_EQ(PasswordDigest(text), digest) << text;
+}
+
+TEST(PasswordDigest, DigestsTheGbkBytesOfChineseText) {
+  // MD5 of D6 D0 CE C4, the GBK bytes; the UTF-8 bytes would give another.
+  EXPECT_EQ(PasswordDigest(U("中文")), "bcce109775e8e1972e9f5fcda3e12895");
+}
+
+}  // namespace
