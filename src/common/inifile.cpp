@@ -205,8 +205,7 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniFile::WriteString(const QString& sectionName, const QString& keyName,
-                          const QString& value) {
+bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& value) {
   const QString name = TrimAscii(sectionName);
   const QString key = TrimAscii(keyName);
   if (FProtected || !IsValidSectionName(name) || !IsValidKey(key)) return false;
@@ -220,7 +219,7 @@ bool IniFile::WriteString(const QString& sectionName, const QString& keyName,
       it->key = AsStored(it->key);  // bytes GBK cannot decode are written as "?"
       it->value = stored;
       it->line = gbk::encode(it->key) + "=" + gbk::encode(stored);
-      return Save();
+      return true;
     }
     lastValue = it;
   }
@@ -230,6 +229,19 @@ bool IniFile::WriteString(const QString& sectionName, const QString& keyName,
   const QString storedKey = AsStored(key);
   section.entries.insert(
       at, Entry{storedKey, stored, gbk::encode(storedKey) + "=" + gbk::encode(stored)});
+  return true;
+}
+
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  return SetValue(section, key, value) && Save();
+}
+
+bool IniFile::WriteStrings(const QString& section, const std::vector<KeyValue>& values) {
+  const QString name = TrimAscii(section);
+  if (FProtected || !IsValidSectionName(name)) return false;
+  for (const KeyValue& kv : values)
+    if (!IsValidKey(TrimAscii(kv.first))) return false;
+  for (const KeyValue& kv : values) SetValue(name, kv.first, kv.second);
   return Save();
 }
 

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -51,6 +52,9 @@ class IniFile {
   bool WriteString(const QString& section, const QString& key, const QString& value);
   bool WriteInteger(const QString& section, const QString& key, int value);
   bool WriteBool(const QString& section, const QString& key, bool value);  // 1 or 0
+  // Several values of one section with a single save: all or none.
+  using KeyValue = std::pair<QString, QString>;
+  bool WriteStrings(const QString& section, const std::vector<KeyValue>& values);
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
@@ -77,6 +81,7 @@ class IniFile {
   bool Save() const;
   const Section* FindSection(const QString& name) const;
   Section& EnsureSection(const QString& name);
+  bool SetValue(const QString& section, const QString& key, const QString& value);
   const Entry* FindEntry(const QString& section, const QString& key) const;
 
   QString FFileName;

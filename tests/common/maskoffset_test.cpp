@@ -1,0 +1,158 @@
+#include "common/maskoffset.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "common/inifile.h"
+
+namespace {
+
+const char* const kKeys[] = {"PublicChat",  "PrivateChat",     "UserEL",
+                             "Gift",        "GiftTipInLaba",   "GiftTipInPrivate",
+                             "PropSound",   "PropShake",       "LuxuryGiftInPrivate",
+                             "LuckWinning", "LuxuryGiftFlash", "GiftFlash"};
+
+const char* const kCaptions[] = {"屏蔽公聊信息",
+                                 "屏蔽私聊信息",
+                                 "屏蔽用户进出信息",
+                                 "屏蔽礼物信息",
+                                 "屏蔽礼物在小喇叭提示",
+                                 "屏蔽接收礼物在私聊框提示",
+                                 "屏蔽道具声音",
+                                 "屏蔽道具振动",
+                                 "屏蔽大型道具私聊框提示",
+                                 "屏蔽幸运礼物中奖提示",
+                                 "屏蔽大型道具的flash显示",
+                                 "屏蔽普通道具flash显示"};
+
+class MaskOffSetTest : public ::testing::Test {
+ protected:
+  QString Config() const { return dir.path() + "/Users/10001/Config.dat"; }
+  QByteArray FileBytes() const {
+    QFile f(Config());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void WriteFile(const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Config()).absolutePath()));
+    QFile f(Config());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QTemporaryDir dir;
+  TMaskOffSet mask;
+};
+
+}  // namespace
+
+TEST_F(MaskOffSetTest, LoadReadsTheSwitchesAndWritesTheWholeSectionBack) {
+  WriteFile(
+      "[user]\r\nisp=1\r\n[MaskOff]\r\nGift=1\r\nuserel=1\r\nPropSound=yes\r\n"
+      "GiftFlash=0\r\n[Font]\r\nChat=x\r\n");
+  mask.SetFileName(Config());
+  mask.LoadSwitches();
+  for (int i = 0; i < TMaskOffSet::kCount; ++i)
+    EXPECT_EQ(mask.IsMasked(i), i == 2 || i == 3) << kKeys[i];
+
+  const IniFile ini(Config());
+  QStringList expectedKeys;
+  for (const char* key : kKeys) expectedKeys << key;
+  // Keys already there keep their place and spelling; the rest follow in index order.
+  EXPECT_EQ(ini.Keys("MaskOff"),
+            QStringList({"Gift", "userel", "PropSound", "GiftFlash", "PublicChat", "PrivateChat",
+                         "GiftTipInLaba", "GiftTipInPrivate", "PropShake", "LuxuryGiftInPrivate",
+                         "LuckWinning", "LuxuryGiftFlash"}));
+  for (const char* key : kKeys)
+    EXPECT_EQ(ini.ReadString("MaskOff", key), QString(key) == "Gift" || QString(key) == "UserEL"
+                                                  ? QStringLiteral("1")
+                                                  : QStringLiteral("0"))
+        << key;
+  EXPECT_EQ(ini.ReadString("user", "isp"), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString("Font", "Chat"), QStringLiteral("x"));
+}
+
+TEST_F(MaskOffSetTest, LoadOnANewFileCreatesTheTwelveKeysAllOff) {
+  mask.SetFileName(Config());
+  mask.LoadSwitches();
+  QByteArray expected = "[MaskOff]\r\n";
+  for (const char* key : kKeys) expected += QByteArray(key) + "=0\r\n";
+  EXPECT_EQ(FileBytes(), expected);
+}
+
+TEST_F(MaskOffSetTest, IndexesCountModulo128AndOnlyTwelveExist) {
+  for (int i = 0; i < TMaskOffSet::kCount; ++i) mask.SetMasked(i, i % 2 == 0);
+  struct Case {
+    int index;
+    bool masked;
+  } cases[] = {{0, true},   {2, true},    {3, false},   {11, false}, {10, true},
+               {12, false}, {127, false}, {128, true},  {130, true}, {131, false},
+               {138, true}, {139, false}, {140, false}, {255, false}};
+  for (const Case& c : cases) EXPECT_EQ(mask.IsMasked(c.index), c.masked) << c.index;
+
+  mask.SetMasked(131, true);  // switch 3
+  EXPECT_TRUE(mask.IsMasked(3));
+  mask.SetMasked(12, true);
+  mask.SetMasked(140, true);
+  EXPECT_FALSE(mask.IsMasked(12));
+  EXPECT_FALSE(mask.IsMasked(140));
+}
+
+TEST_F(MaskOffSetTest, SaveWritesOnesAndZerosAndFailsWithoutAFile) {
+  EXPECT_FALSE(mask.SaveSwitches());
+  mask.SetFileName(Config());
+  mask.SetMasked(0, true);
+  mask.SetMasked(11, true);
+  ASSERT_TRUE(mask.SaveSwitches());
+  TMaskOffSet reread;
+  reread.SetFileName(Config());
+  reread.LoadSwitches();
+  for (int i = 0; i < TMaskOffSet::kCount; ++i) EXPECT_EQ(reread.IsMasked(i), i == 0 || i == 11);
+}
+
+TEST_F(MaskOffSetTest, MenuShowsTheCaptionsWithChecksAndAClickSavesAtOnce) {
+  mask.SetFileName(Config());
+  mask.LoadSwitches();
+  mask.SetMasked(1, true);
+  QMenu menu;
+  menu.addAction("stale item");
+  mask.FillMenu(&menu);
+
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_EQ(actions.size(), TMaskOffSet::kCount);
+  for (int i = 0; i < TMaskOffSet::kCount; ++i) {
+    EXPECT_EQ(actions[i]->text(), QString::fromUtf8(kCaptions[i])) << i;
+    EXPECT_TRUE(actions[i]->isCheckable());
+    EXPECT_EQ(actions[i]->isChecked(), i == 1) << i;
+  }
+
+  actions[5]->trigger();
+  EXPECT_TRUE(actions[5]->isChecked());
+  EXPECT_TRUE(mask.IsMasked(5));
+  EXPECT_EQ(IniFile(Config()).ReadString("MaskOff", "GiftTipInPrivate"), QStringLiteral("1"));
+  actions[1]->trigger();
+  EXPECT_FALSE(mask.IsMasked(1));
+  EXPECT_EQ(IniFile(Config()).ReadString("MaskOff", "PrivateChat"), QStringLiteral("0"));
+
+  // A later load shows in the menu it filled.
+  IniFile(Config()).WriteString("MaskOff", "PublicChat", "1");
+  mask.LoadSwitches();
+  EXPECT_TRUE(actions[0]->isChecked());
+
+  menu.adjustSize();
+  const QImage shot = menu.grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  shot.save(QDir::tempPath() + "/velora-maskoff-menu.png");
+}
+
+TEST_F(MaskOffSetTest, FillingAnotherMenuLeavesTheFirstOneAlone) {
+  QMenu first, second;
+  mask.FillMenu(&first);
+  mask.FillMenu(&second);
+  mask.SetMasked(4, true);
+  EXPECT_TRUE(second.actions()[4]->isChecked());
+  EXPECT_FALSE(first.actions()[4]->isChecked());
+}
