@@ -35,6 +35,9 @@ TEST(EncryptText, IsTheLengthFollowedByAesEcbBlocks) {
 }
 
 TEST(EncryptText, ShortKeysArePaddedWithZerosAndShortBlocksToo) {
+  // Made with `openssl enc -aes-128-ecb -nopad` over "secret" and ten zeros,
+  // key "Qzk" and thirteen zeros.
+  EXPECT_EQ(EncryptText("secret", "Qzk"), "0600000000000000FF5413F59197B533504CC091B1A0D54A");
   const QByteArray key = "abc";
   EXPECT_EQ(EncryptText("secret", key), EncryptText("secret", key + QByteArray(13, '\0')));
   const QString text = EncryptText("secret", key);
