@@ -1,6 +1,43 @@
-#include <QApplication>
+// chatclient: the program. Start-up and shutdown follow RunProgram; this
+// file only puts the program's own parts together.
+#include <memory>
+
+#include "app/errorhandler.h"
+#include "app/startup.h"
+#include "chat/colorwordmanager.h"
+#include "chat/emotionmanager.h"
+#include "gifts/giftinfomanager.h"
+#include "platform/chatkern/chatkernapi.h"
+
+namespace {
+// The catalogues every room shares. They are made empty while the data
+// module is created and filled later by their owners' loaders.
+struct TProgramCatalogues {
+  std::unique_ptr<TEmotionManager> Emotions;
+  std::unique_ptr<TGiftInfoManager> RoomGifts;
+  std::unique_ptr<TGiftInfoManager> WorldGifts;
+  std::unique_ptr<TColorWordManager> ColorWords;
+
+  void Create() {
+    Emotions = std::make_unique<TEmotionManager>();
+    RoomGifts = std::make_unique<TGiftInfoManager>();
+    WorldGifts = std::make_unique<TGiftInfoManager>();
+    ColorWords = std::make_unique<TColorWordManager>();
+  }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  PrepareProcess();
+  TErrorHandlingApplication app(argc, argv);
+  TProgramCatalogues catalogues;
+  // The login window comes with the lobby; until then a login is always
+  // cancelled and the program ends after start-up.
+  TNoLoginWindows windows;
+
+  TProgramParts parts;
+  parts.SetApplication = [](QCoreApplication* application) { SetApplication(application); };
+  parts.CreateCatalogues = [&catalogues] { catalogues.Create(); };
+  parts.Windows = &windows;
+  return RunProgram(app, parts);
 }

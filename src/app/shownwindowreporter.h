@@ -1,0 +1,27 @@
+#pragma once
+// While the debug console is on, says on it which windows appear, so that a
+// developer (or a test watching the program from outside) sees every
+// window the program shows.
+
+#include <QObject>
+
+class QCoreApplication;
+
+// True while "Debug.txt" exists in the current directory.
+bool DebugConsoleWanted();
+
+class TShownWindowReporter : public QObject {
+ public:
+  // Watches every object of the application until destroyed.
+  explicit TShownWindowReporter(QCoreApplication& app);
+  ~TShownWindowReporter() override;
+
+  // The console line for a shown window.
+  static QString LineFor(const QObject* window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QCoreApplication& FApp;
+};

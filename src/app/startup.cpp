@@ -1,0 +1,72 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "app/errorhandler.h"
+#include "app/shownwindowreporter.h"
+#include "common/maskoffset.h"
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
+void PrepareProcess() {
+#if defined(Q_OS_UNIX)
+  // The browser engine of the lobby pages refuses to start as root without
+  // this; an ordinary user keeps its sandbox.
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+  // The browser engine shares its drawing contexts with the widgets.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+namespace {
+// Runs a creation step; its error goes to the application-wide handler, like
+// an error of the event loop, and the start-up goes on.
+template <typename Step>
+void Guarded(Step&& step) {
+  try {
+    step();
+  } catch (...) {
+    HandleCurrentException();
+  }
+}
+
+int RunMessageLoop(const TProgramParts& parts) {
+  return parts.MessageLoop ? parts.MessageLoop() : QApplication::exec();
+}
+}  // namespace
+
+int RunProgram(QApplication& app, const TProgramParts& parts) {
+  // Unit initialisation, before any window exists. The debug console is
+  // standard output; while it is on, it also tells which windows appear.
+  std::unique_ptr<TShownWindowReporter> shownWindows;
+  if (DebugConsoleWanted()) shownWindows = std::make_unique<TShownWindowReporter>(app);
+  // The account's shielding switches exist before any window reads them;
+  // they live until the process ends.
+  MaskOffSet();
+  if (parts.SetApplication) parts.SetApplication(&app);
+
+  // The application itself needs no set-up here: every Qt top-level window
+  // has its own task-bar entry and a modal window is modal to its parent.
+
+  int exitCode = 0;
+  std::unique_ptr<TgDorvane> dorvane;
+  Guarded([&] {
+    dorvane = std::make_unique<TgDorvane>(parts.CreateCatalogues);
+    gDorvane = dorvane.get();
+    if (parts.Windows) parts.Windows->CreateWindows();
+    const int login = parts.Windows ? parts.Windows->ShowLogin() : 0;
+    // Only a successful login leads into the lobby; a cancelled one ends the
+    // program without showing it.
+    if (login == kLoginResultOk) exitCode = RunMessageLoop(parts);
+  });
+
+  // Shutdown.
+  if (parts.SetApplication) parts.SetApplication(nullptr);
+  if (parts.Windows) Guarded([&] { parts.Windows->DestroyWindows(); });
+  gDorvane = nullptr;
+  dorvane.reset();
+  return exitCode;
+}
