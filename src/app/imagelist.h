@@ -22,8 +22,9 @@ class TImageList {
   int Count() const { return FCells.size(); }
 
   // Appends a cell with every pixel of the colour `transparent` made fully
-  // transparent; returns the new picture's index. A cell of another size is
-  // scaled to the list's size.
+  // transparent (the colour's alpha is ignored; a mask colour of alpha 0
+  // masks nothing more); returns the new picture's index. A cell of another
+  // size is scaled to the list's size.
   int AddMasked(const QImage& cell, QRgb transparent);
 
   // The picture at index (transparent parts over the background colour, if

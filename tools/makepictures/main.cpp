@@ -1,0 +1,474 @@
+// Draws every picture of the resource library and the program's own
+// pictures, and writes them into the source tree:
+//   makepictures <checkout> [preview folder]
+// The optional preview folder receives enlarged PNG copies of the strips for
+// looking at them.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QtMath>
+#include <cstdio>
+
+#include "gifencoder.h"
+#include "names.h"
+#include "painting.h"
+
+using namespace paint;
+
+namespace {
+
+// The head pictures: the large list and the first 39 small rank cells show
+// the same faces in the same order.
+const QStringList kFaces = {
+    "😀", "😃", "😄",    "😁",    "😆",    "🙂", "😉",    "😊",    "😇",    "🥰", "😍", "😘", "😋",
+    "😛", "😜", "🤪", "😎",    "🤓", "🧐", "🤗", "🤔", "😴",    "😌",    "😏", "😺", "😸",
+    "🐶", "🐱", "🐰",    "🦊", "🐻",    "🐼",    "🐨",    "🐯",    "🦁", "🐷",    "🐸", "🐵", "🐧",
+};
+
+const QStringList kNavigation = {"🎤", "🎵", "💬", "🎮", "💖", "🌸", "🏠", "⭐", "🎁", "📚", "⚽", "🌏"};
+
+const QColor kListMatte(240, 240, 240);  // the user list rows
+const QColor kFaceMatte(255, 255, 225);  // the head list's background colour
+const QColor kNavMatte(248, 248, 248);   // the lobby list
+
+QString First(const QString& s) { return s.left(1); }
+QString Last(const QString& s) { return s.right(1); }
+
+// Each group of four rank cells is one animated badge.
+struct Group {
+  int first;
+  BadgeStyle style;
+  QString title;  // legend text; empty for cells kept free
+};
+
+QVector<Group> RankGroups() {
+  auto c = [](int r, int g, int b) { return QColor(r, g, b); };
+  QVector<Group> groups = {
+      {47,
+       {Shape::Round, c(170, 222, 130), c(58, 150, 70), "🍀", true},
+       kVipNames[100] + " / " + kVipNames[1090]},
+      {51, {Shape::Gem, c(255, 228, 100), c(214, 150, 20), "V"}, kVipNames[1020]},
+      {55,
+       {Shape::Coin, c(255, 196, 120), c(214, 112, 30), Last(kVipNames[1030])},
+       kVipNames[1030]},
+      {59, {Shape::Gem, c(140, 196, 255), c(30, 90, 200), "V"}, kVipNames[1010]},
+      {63, {Shape::Gem, c(236, 236, 242), c(140, 146, 162), "V"}, QString()},
+      {67,
+       {Shape::Round, c(130, 226, 214), c(20, 140, 140), First(kRoleNames[235])},
+       kRoleNames[235]},
+      {71, {Shape::Coin, c(255, 170, 100), c(196, 56, 30), Last(kVipNames[1040])}, kVipNames[1040]},
+      {75,
+       {Shape::Coin, c(255, 232, 130), c(200, 140, 10), First(kVipNames[1050])},
+       kVipNames[1050]},
+      {79,
+       {Shape::Shield, c(206, 160, 255), c(110, 50, 190), First(kVipNames[1060])},
+       kVipNames[1022] + " / " + kVipNames[1060]},
+  };
+  for (int level = 0; level < 5; ++level) {
+    groups.append({83 + 4 * level,
+                   {Shape::Star, c(255, 176, 214), c(220, 60, 130), QString::number(level + 1)},
+                   kVipNames[2010 + level]});
+  }
+  groups += QVector<Group>{
+      {103, {Shape::Star, c(255, 234, 120), c(220, 140, 10), "M"}, kVipNames[2015]},
+      {107, {Shape::Heart, c(255, 160, 180), c(220, 40, 80), QString()}, QString()},
+      {111, {Shape::Heart, c(160, 200, 255), c(40, 90, 200), QString()}, QString()},
+      {115,
+       {Shape::Star, c(250, 150, 240), c(170, 40, 170), kVipNames[2025].mid(2, 1)},
+       kVipNames[2025]},
+      {119,
+       {Shape::Crown, c(226, 180, 255), c(130, 60, 200), Last(kVipNames[2030])},
+       kVipNames[2030]},
+      {123,
+       {Shape::Crown, c(160, 206, 255), c(40, 100, 200), First(kRoleNames[49])},
+       kRoleNames[49]},
+      {127,
+       {Shape::Shield, c(255, 222, 120), c(210, 140, 20), First(kRoleNames[25])},
+       kRoleNames[25] + " / " + kRoleNames[50]},
+      {131,
+       {Shape::Shield, c(130, 226, 214), c(20, 140, 140), First(kRoleNames[60])},
+       kRoleNames[60]},
+      {135,
+       {Shape::Shield, c(150, 178, 244), c(30, 60, 160), First(kRoleNames[70])},
+       kRoleNames[70]},
+      {139,
+       {Shape::Shield, c(255, 150, 140), c(200, 30, 30), First(kRoleNames[255])},
+       kRoleNames[255]},
+      {143,
+       {Shape::Crown, c(255, 228, 130), c(200, 130, 10), First(kRoleNames[100])},
+       kRoleNames[100]},
+      {147,
+       {Shape::Crown, c(255, 186, 224), c(210, 60, 140), Last(kRoleNames[200])},
+       kRoleNames[200]},
+      {151,
+       {Shape::Crown, c(255, 206, 110), c(220, 100, 20), First(kRoleNames[50])},
+       kRoleNames[50]},
+      {155,
+       {Shape::Gem, c(240, 204, 255), c(150, 60, 200), Last(kVipNames[1070])},
+       kVipNames[1023] + " / " + kVipNames[1070]},
+      {159,
+       {Shape::Shield, c(160, 232, 160), c(40, 150, 60), First(kRoleNames[80])},
+       kRoleNames[80]},
+      {163, {Shape::Gem, c(255, 150, 120), c(190, 20, 20), "🐉", true}, kVipNames[1080]},
+  };
+  return groups;
+}
+
+QVector<QImage> LevelCells() {
+  QVector<QImage> cells;
+  for (int i = 0; i < kFaces.size(); ++i) cells.append(HeadTile(kFaces[i], i, 16));  // 0-38
+  cells.append(Emoji("🔇", 15));                                                      // 39 muted
+  cells.append(Microphone(16, QColor(160, 164, 172), -1));                           // 40
+  cells.append(Emoji("📷", 15));                                                      // 41 camera
+  cells.append(Microphone(16, kBlue, 0));  // 42 public microphone
+  for (int kind = 1; kind <= 3; ++kind) cells.append(Microphone(16, kBlue, kind));  // 43-45
+  cells.append(Emoji("✋", 15));                                                     // 46
+  return cells;
+}
+
+QVector<QImage> OrderCells() {
+  QVector<QImage> cells;
+  for (const Group& group : RankGroups()) {
+    if (group.first != 47 + cells.size()) qFatal("rank groups out of order at %d", group.first);
+    for (int frame = 0; frame < 4; ++frame) cells.append(Badge(group.style, 16, frame));
+  }
+  return cells;
+}
+
+QVector<QImage> MicroCells() {
+  QVector<QImage> cells;
+  for (int kind = 0; kind <= 3; ++kind) cells.append(Microphone(16, kBlue, kind));
+  return cells;
+}
+
+QVector<QImage> HeadCells() {
+  QVector<QImage> cells;
+  for (int i = 0; i < kFaces.size(); ++i) cells.append(HeadTile(kFaces[i], i, 40));
+  return cells;
+}
+
+QVector<QImage> NavigationCells() {
+  QVector<QImage> cells;
+  for (int i = 0; i < kNavigation.size(); ++i) cells.append(NavigationTile(kNavigation[i], i));
+  return cells;
+}
+
+void DrawTitle(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+               QColor colour, QColor shadow) {
+  p.setFont(font);
+  p.setPen(shadow);
+  p.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.setPen(colour);
+  p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+QVector<QImage> LoginBarFrames() {
+  QVector<QImage> frames;
+  const QImage bubble = Emoji("💬", 40), mic = Emoji("🎤", 30);
+  for (int f = 0; f < 10; ++f) {
+    QImage image(412, 65, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 412, 65);
+    sky.setColorAt(0, kBlueDark);
+    sky.setColorAt(0.6, kBlue);
+    sky.setColorAt(1, QColor(110, 168, 226));
+    p.fillRect(image.rect(), sky);
+    // A cream wave along the bottom.
+    QPainterPath wave;
+    wave.moveTo(0, 65);
+    for (int x = 0; x <= 412; x += 4)
+      wave.lineTo(x, 54 + 4 * std::sin(x / 40.0 + f * 2 * M_PI / 10));
+    wave.lineTo(412, 65);
+    wave.closeSubpath();
+    p.fillPath(wave, kCream);
+    p.drawImage(14, 8, bubble);
+    p.drawImage(46, 20, mic);
+    QFont title = CjkFont(30, true);
+    DrawTitle(p, QRectF(92, 4, 200, 44), "Velora", title, Qt::white, QColor(0, 0, 0, 80));
+    DrawTitle(p, QRectF(236, 6, 120, 44), kBannerWord, CjkFont(22, true), kCream,
+              QColor(0, 0, 0, 80));
+    // A glint travelling along the title.
+    const double x = 80 + f * 32;
+    QRadialGradient glint(QPointF(x, 22), 16);
+    glint.setColorAt(0, QColor(255, 255, 255, 150));
+    glint.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glint);
+    p.drawEllipse(QPointF(x, 22), 16, 16);
+    frames.append(image);
+  }
+  return frames;
+}
+
+QImage LoginHint() {
+  QImage image(266, 87, QImage::Format_ARGB32_Premultiplied);
+  PaintWarmBackground(image, 7);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kBlue, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(1, 1, 264, 85), 8, 8);
+  p.drawImage(16, 20, Emoji("🏠", 46));
+  p.setPen(QPen(QColor(46, 109, 180, 90), 1));
+  p.drawLine(QPointF(76, 16), QPointF(76, 71));
+  return image;
+}
+
+QVector<QImage> DownloadFrames() {
+  QVector<QImage> frames;
+  for (int f = 0; f < 8; ++f) {
+    QImage image(418, 150, QImage::Format_ARGB32_Premultiplied);
+    PaintWarmBackground(image, 11, f * M_PI / 4);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A tray at the right with an arrow dropping into it.
+    const QPointF base(362, 92);
+    p.setPen(QPen(kBlue, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({base + QPointF(-30, -8), base + QPointF(-30, 14),
+                              base + QPointF(30, 14), base + QPointF(30, -8)}));
+    const double drop = (f % 8) * 5.0;
+    QColor arrow = QColor(232, 130, 40);
+    arrow.setAlpha(f == 7 ? 120 : 255);
+    p.setPen(Qt::NoPen);
+    p.setBrush(arrow);
+    QPainterPath head;
+    head.moveTo(base + QPointF(-16, -30 + drop));
+    head.lineTo(base + QPointF(16, -30 + drop));
+    head.lineTo(base + QPointF(0, -10 + drop));
+    head.closeSubpath();
+    p.drawRect(QRectF(base.x() - 6, base.y() - 58 + drop, 12, 30));
+    p.drawPath(head);
+    frames.append(image);
+  }
+  return frames;
+}
+
+void PaintVideoBackground(QImage& image, double phase) {
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(0, 0, 0, image.height());
+  fill.setColorAt(0, QColor(36, 70, 120));
+  fill.setColorAt(1, QColor(16, 34, 66));
+  p.fillRect(image.rect(), fill);
+  const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+  QRadialGradient glow(centre, 70 + 10 * std::sin(phase));
+  glow.setColorAt(0, QColor(255, 240, 210, 70));
+  glow.setColorAt(1, QColor(255, 240, 210, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(centre, 90, 90);
+}
+
+QVector<QImage> VideoBackFrames() {
+  QVector<QImage> frames;
+  const QImage camera = Emoji("📹", 64);
+  for (int f = 0; f < 6; ++f) {
+    QImage image(240, 180, QImage::Format_ARGB32_Premultiplied);
+    PaintVideoBackground(image, f * M_PI / 3);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 248, 230, 150), 2));
+    p.setBrush(QColor(255, 248, 230, 70 + int(30 * std::sin(f * M_PI / 3))));
+    p.drawEllipse(QPointF(120, 90), 48, 48);
+    p.drawImage(88, 58, camera);
+    frames.append(image);
+  }
+  return frames;
+}
+
+QVector<QImage> VideoWaitFrames() {
+  QVector<QImage> frames;
+  for (int f = 0; f < 12; ++f) {
+    QImage image(240, 180, QImage::Format_ARGB32_Premultiplied);
+    PaintVideoBackground(image, 0);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int dot = 0; dot < 12; ++dot) {
+      const double angle = (dot - f) * 2 * M_PI / 12;
+      const int age = (dot - f + 12) % 12;  // 0 = the leading dot
+      QColor colour = age == 0 ? kCream : QColor(170, 200, 240);
+      colour.setAlpha(255 - age * 18);
+      p.setBrush(colour);
+      const double r = age == 0 ? 6.5 : 5.0 - age * 0.2;
+      p.drawEllipse(QPointF(120 + 34 * std::cos(angle), 90 + 34 * std::sin(angle)), r, r);
+    }
+    frames.append(image);
+  }
+  return frames;
+}
+
+QImage Legend() {
+  QImage image(509, 420, QImage::Format_ARGB32_Premultiplied);
+  PaintWarmBackground(image, 3);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kBlue, 2));
+  p.setBrush(QColor(255, 255, 255, 120));
+  p.drawRoundedRect(QRectF(1, 1, 507, 418), 10, 10);
+  QVector<Group> shown;
+  for (const Group& g : RankGroups())
+    if (!g.title.isEmpty()) shown.append(g);
+  const int rows = (int(shown.size()) + 1) / 2;
+  const double rowHeight = 340.0 / rows;
+  p.setFont(CjkFont(14));
+  for (int i = 0; i < shown.size(); ++i) {
+    const double x = 18 + (i / rows) * 248, y = 12 + (i % rows) * rowHeight;
+    p.drawImage(QPointF(x, y + (rowHeight - 26) / 2), Badge(shown[i].style, 26, 1));
+    p.setPen(kBlueDark);
+    p.drawText(QRectF(x + 36, y, 206, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, shown[i].title);
+  }
+  // The gift stars share one badge.
+  Group stars{};
+  for (const Group& g : RankGroups())
+    if (g.first == 107) stars = g;
+  const double y = 12 + rows * rowHeight + 6;
+  p.setPen(QPen(QColor(46, 109, 180, 80), 1));
+  p.drawLine(QPointF(18, y - 3), QPointF(490, y - 3));
+  p.drawImage(QPointF(18, y + 16), Badge(stars.style, 26, 1));
+  QStringList names = kStarNames.values();
+  p.setPen(kBlueDark);
+  p.drawText(QRectF(54, y, 440, 28), Qt::AlignLeft | Qt::AlignVCenter, names.mid(0, 4).join("  "));
+  p.drawText(QRectF(54, y + 28, 440, 28), Qt::AlignLeft | Qt::AlignVCenter,
+             names.mid(4).join("  "));
+  return image;
+}
+
+QImage SealBlank(int w, int h) {
+  QImage image = Canvas(w, h);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(200, 60, 50, 170), 1.2, Qt::DashLine));
+  p.setBrush(QColor(255, 244, 230, 200));
+  p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h / 4.0, h / 4.0);
+  p.setPen(QPen(QColor(200, 60, 50, 150), h / 12.0));
+  p.setBrush(Qt::NoBrush);
+  const double r = h * 0.3;
+  p.drawEllipse(QPointF(w / 2.0, h / 2.0), r, r);
+  p.drawEllipse(QPointF(w / 2.0, h / 2.0), r * 0.45, r * 0.45);
+  return image;
+}
+
+QImage ManagerMark() {
+  QImage image = Canvas(12, 12);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(0, 0, 0, 12);
+  fill.setColorAt(0, QColor(110, 170, 240));
+  fill.setColorAt(1, kBlueDark);
+  p.setPen(QPen(QColor(255, 214, 90), 1));
+  p.setBrush(fill);
+  p.drawPath(ShapePath(Shape::Shield, QRectF(0.6, 0.4, 10.8, 11.2)));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPath(ShapePath(Shape::Star, QRectF(2.8, 2.0, 6.4, 6.8)));
+  return image;
+}
+
+bool Save(const QImage& image, const QString& path, const char* format, int quality = -1) {
+  QDir().mkpath(QFileInfo(path).path());
+  if (!image.save(path, format, quality)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+// The written GIF read back as Qt reads it: its first and middle frames.
+void PreviewGif(const QString& path, const QString& folder) {
+  if (folder.isEmpty()) return;
+  QImageReader reader(path, "gif");
+  const int count = reader.imageCount();
+  for (int i = 0; i < count; ++i) {
+    const QImage frame = reader.read();
+    if (i == 0 || i == count / 2)
+      Save(frame, folder + "/" + QFileInfo(path).baseName() + "-" + QString::number(i) + ".png",
+           "PNG");
+  }
+}
+
+bool SaveGif(const QVector<QImage>& frames, int delayMs, const QString& path) {
+  QFile file(path);
+  const QByteArray gif = EncodeGif(frames, delayMs);
+  if (gif.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+// An enlarged copy with the key colour shown as a checker board.
+void Preview(const QImage& strip, const QString& folder, const QString& name, int scale) {
+  if (folder.isEmpty()) return;
+  QImage view = strip.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < view.height(); ++y)
+    for (int x = 0; x < view.width(); ++x)
+      if (view.pixel(x, y) == kKey)
+        view.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(255, 255, 255) : qRgb(214, 214, 214));
+  Save(view.scaled(view.size() * scale), folder + "/" + name + ".png", "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: makepictures <checkout> [preview folder]\n");
+    return 2;
+  }
+  const QString root = QString::fromLocal8Bit(argv[1]);
+  const QString preview = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const QString lib = root + "/src/platform/dorvane/pictures/";
+  const QString own = root + "/src/app/pictures/";
+  QDir().mkpath(lib);
+  QDir().mkpath(own + "pngUserList");
+  if (!preview.isEmpty()) QDir().mkpath(preview);
+
+  struct StripJob {
+    QString name;
+    QVector<QImage> cells;
+    int columns;
+    QColor matte;
+    int scale;
+  };
+  const QVector<StripJob> strips = {
+      {"UserLevel", LevelCells(), 47, kListMatte, 4},
+      {"UserOrder", OrderCells(), 4, kListMatte, 4},
+      {"UserHead", HeadCells(), 13, kFaceMatte, 2},
+      {"MicroType", MicroCells(), 4, kListMatte, 6},
+      {"HallNavigation", NavigationCells(), 6, kNavMatte, 2},
+  };
+  bool ok = true;
+  for (const StripJob& job : strips) {
+    const QImage strip = Strip(job.cells, job.columns, job.matte);
+    ok &= Save(strip, lib + job.name + ".bmp", "BMP");
+    Preview(strip, preview, job.name, job.scale);
+  }
+  ok &= SaveGif(LoginBarFrames(), 120, lib + "imageLoginBar.gif");
+  ok &= Save(LoginHint().convertToFormat(QImage::Format_RGB32), lib + "loginhint.jpg", "JPG", 92);
+  ok &= SaveGif(DownloadFrames(), 110, lib + "gifDownLoad.gif");
+  ok &= SaveGif(VideoBackFrames(), 320, lib + "gifVideoBack.gif");
+  ok &= SaveGif(VideoWaitFrames(), 90, lib + "gifVideoWait.gif");
+  ok &= SaveGif({Legend()}, 0, lib + "icoinfos.gif");
+
+  ok &= Save(SealBlank(45, 22), own + "SealSmallBlank.png", "PNG");
+  ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
+  ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
+  if (!preview.isEmpty()) {
+    Save(ManagerMark().scaled(96, 96), preview + "/ManagerMark.png", "PNG");
+    Save(SealBlank(65, 32).scaled(260, 128), preview + "/SealLargeBlank.png", "PNG");
+  }
+  if (!preview.isEmpty()) Save(QImage(lib + "loginhint.jpg"), preview + "/loginhint.png", "PNG");
+  for (const char* gif :
+       {"imageLoginBar", "gifDownLoad", "gifVideoBack", "gifVideoWait", "icoinfos"})
+    PreviewGif(lib + gif + ".gif", preview);
+  return ok ? 0 : 1;
+}
