@@ -9,6 +9,9 @@
 
 namespace {
 
+// Cursors are small; a larger size is a broken mask, not a cursor.
+constexpr int kLargestCursor = 1024;
+
 int RowBytes(int width) { return (width + 31) / 32 * 4; }
 
 // Bytes from the first one that is not `blank` to the end of the block,
@@ -23,7 +26,10 @@ qsizetype BytesAfterBlank(const char* block, qsizetype size, unsigned char blank
 }  // namespace
 
 int CursorHeightMargin(const CursorMask& mask, int defaultHeight) {
-  if (mask.width <= 0 || mask.height <= 0) return defaultHeight;
+  if (mask.width <= 0 || mask.height <= 0 || mask.width > kLargestCursor ||
+      mask.height > 2 * kLargestCursor) {
+    return defaultHeight;
+  }
   const qsizetype rowBytes = RowBytes(mask.width);
   // The AND mask is taken as square, as the system's cursors are.
   const qsizetype andBytes = rowBytes * mask.width;

@@ -1,7 +1,5 @@
 #include "common/names.h"
 
-#include <iterator>
-
 namespace {
 
 struct NamedCode {

@@ -95,6 +95,10 @@ TEST(CursorHeightMargin, UnreadableMasksGiveTheDefault) {
   mask.width = -4;
   mask.bits = QByteArray(128, '\0');
   EXPECT_EQ(CursorHeightMargin(mask, kDefault), kDefault);
+  // A size no cursor has: a broken mask, whatever its bytes say.
+  mask.width = 1 << 30;
+  mask.height = 1 << 30;
+  EXPECT_EQ(CursorHeightMargin(mask, kDefault), kDefault);
 }
 
 QBitmap TopRows(int size, int rows) {
