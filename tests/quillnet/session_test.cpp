@@ -131,18 +131,23 @@ TEST_F(QuillnetTest, ALostConnectionGivesFlagZeroAndLeavesTheSessionToClose) {
   EXPECT_EQ(sink.calls.back().value, 0);
 }
 
-TEST_F(QuillnetTest, CloseSendsWhatWasQueuedBeforeTheNotice) {
+TEST_F(QuillnetTest, CloseDeliversEverythingQueuedBeforeTheNotice) {
   ConnectTo(server.Port());
-  ASSERT_TRUE(socket->Send("last words", 10));
+  // Far more than one round trip carries, so most is still queued at Close.
+  constexpr int kCount = 300;
+  for (int i = 0; i < kCount; ++i) {
+    const QByteArray payload = Payload(1000, static_cast<char>(i));
+    ASSERT_TRUE(socket->Send(payload.constData(), 1000));
+  }
   EXPECT_TRUE(socket->Close(false));
   EXPECT_EQ(sink.Count(SinkCall::Close), 0);
   ASSERT_TRUE(
       server.WaitFor([](TestServer& s) { return s.Count(ServerEvent::Disconnected) == 1; }));
   const std::vector<ServerEvent> events = server.Events();
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[1].kind, ServerEvent::Received);
-  EXPECT_EQ(events[1].data, Message("last words"));
-  EXPECT_EQ(events[2].value, kQuillnetDisconnectNotice);
+  ASSERT_EQ(events.size(), kCount + 2u);
+  for (int i = 0; i < kCount; ++i)
+    ASSERT_EQ(events[i + 1].data, Message(Payload(1000, static_cast<char>(i)))) << i;
+  EXPECT_EQ(events.back().value, kQuillnetDisconnectNotice);
 }
 
 TEST_F(QuillnetTest, PacketsWaitingForTheGuiThreadNeverReachTheSinkAfterClose) {
