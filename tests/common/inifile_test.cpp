@@ -197,3 +197,14 @@ TEST(IniFile, LinesBeforeTheFirstSectionAreKeptButHoldNoValues) {
   ASSERT_TRUE(ini.WriteString("b", "n", "3"));
   EXPECT_EQ(ini.ToBytes(), QByteArray("loose=1\r\n[a]\r\nk=2\r\n[b]\r\nn=3\r\n"));
 }
+
+TEST(IniFile, SeveralValuesAreWrittenTogetherOrNotAtAll) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/d.ini";
+  IniFile ini(path);
+  EXPECT_FALSE(ini.WriteStrings("user", {{"path", "x"}, {"bad=key", "y"}}));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(ini.ValueExists("user", "path"));
+  ASSERT_TRUE(ini.WriteStrings("user", {{"path", ""}, {"isp", "0"}, {"PATH", "z"}}));
+  EXPECT_EQ(ReadAll(path), QByteArray("[user]\r\npath=z\r\nisp=0\r\n"));
+}
