@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -30,22 +33,49 @@ QString ResourcePath(const QString& name, const QString& resType) {
   return QFileInfo(path).isFile() ? path : QString();
 }
 
-}  // namespace
+// The modules loaded by TResDLL, by file, with the number of loaders using
+// each. QLibrary alone does not count: one unload of a file unloads it for
+// every QLibrary of that file.
+struct LoadedModule {
+  std::unique_ptr<QLibrary> library;
+  int users = 0;
+};
 
-TResDLL::TResDLL(const QString& fileName) : FFileName(fileName) {
-  FLibrary.setFileName(fileName);
-  EnsureLoaded();
+std::mutex gModulesLock;
+std::map<QString, LoadedModule> gModules;  // guarded by gModulesLock
+
+QString ModuleKey(const QString& fileName) {
+  return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
 }
 
+}  // namespace
+
+TResDLL::TResDLL(const QString& fileName) : FFileName(fileName) { EnsureLoaded(); }
+
 TResDLL::~TResDLL() {
-  if (FLoaded) FLibrary.unload();
+  if (!FLoaded) return;
+  const std::lock_guard<std::mutex> lock(gModulesLock);
+  const auto found = gModules.find(FModuleKey);
+  if (found == gModules.end() || --found->second.users > 0) return;
+  found->second.library->unload();
+  gModules.erase(found);
 }
 
 void TResDLL::EnsureLoaded() {
   if (FLoaded || FFileName.isEmpty()) return;
-  // A module of this name that the process already holds is shared (its
-  // use count goes up, so our unload leaves the other holder's copy alone).
-  if (FLibrary.isLoaded() || QFileInfo(FFileName).isFile()) FLoaded = FLibrary.load();
+  const QString key = ModuleKey(FFileName);
+  const std::lock_guard<std::mutex> lock(gModulesLock);
+  const auto found = gModules.find(key);
+  if (found != gModules.end()) {
+    ++found->second.users;  // the module another loader already holds
+  } else {
+    if (!QFileInfo(FFileName).isFile()) return;
+    auto library = std::make_unique<QLibrary>(FFileName);
+    if (!library->load()) return;
+    gModules[key] = LoadedModule{std::move(library), 1};
+  }
+  FModuleKey = key;
+  FLoaded = true;
 }
 
 std::unique_ptr<QIODevice> TResDLL::GetResStream(const QString& name, const QString& resType) {

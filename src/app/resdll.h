@@ -2,12 +2,14 @@
 // TResDLL: reads pictures and pages from the resource library Dorvane by
 // name and resource type. The library's Qt resources (":/dorvane/<TYPE>/<Name>")
 // exist exactly while it is loaded, so this loader keeps it loaded from
-// creation to destruction.
+// creation to destruction. Loaders of one file share one loaded module and
+// count their uses of it: the last one destroyed unloads it. (Open the
+// library through a TResDLL only; a QLibrary::unload of the same file
+// elsewhere unloads it for everybody.)
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
-#include <QLibrary>
 #include <QString>
 #include <memory>
 #include <stdexcept>
@@ -63,7 +65,7 @@ class TResDLL {
   bool LoadImage(QImage& image, const QString& name, const QString& resType, const char* format);
 
   QString FFileName;
-  QLibrary FLibrary;
+  QString FModuleKey;  // the process-wide module this loader holds a use of
   bool FLoaded = false;
 };
 

@@ -292,8 +292,8 @@ QVector<QImage> VideoWaitFrames() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     for (int dot = 0; dot < 12; ++dot) {
-      const double angle = (dot - f) * 2 * M_PI / 12;
-      const int age = (dot - f + 12) % 12;  // 0 = the leading dot
+      const double angle = dot * 2 * M_PI / 12;
+      const int age = (f - dot + 12) % 12;  // 0 = the leading dot, which goes round
       QColor colour = age == 0 ? kCream : QColor(170, 200, 240);
       colour.setAlpha(255 - age * 18);
       p.setBrush(colour);
