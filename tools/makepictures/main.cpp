@@ -50,7 +50,7 @@ QVector<Group> RankGroups() {
   auto c = [](int r, int g, int b) { return QColor(r, g, b); };
   QVector<Group> groups = {
       {47,
-       {Shape::Round, c(170, 222, 130), c(58, 150, 70), "🍀", true},
+       {Shape::Round, c(170, 222, 130), c(58, 150, 70), "🌱", true},
        kVipNames[100] + " / " + kVipNames[1090]},
       {51, {Shape::Gem, c(255, 228, 100), c(214, 150, 20), "V"}, kVipNames[1020]},
       {55,
@@ -81,12 +81,8 @@ QVector<Group> RankGroups() {
       {115,
        {Shape::Star, c(250, 150, 240), c(170, 40, 170), kVipNames[2025].mid(2, 1)},
        kVipNames[2025]},
-      {119,
-       {Shape::Crown, c(226, 180, 255), c(130, 60, 200), Last(kVipNames[2030])},
-       kVipNames[2030]},
-      {123,
-       {Shape::Crown, c(160, 206, 255), c(40, 100, 200), First(kRoleNames[49])},
-       kRoleNames[49]},
+      {119, {Shape::Crown, c(226, 180, 255), c(130, 60, 200), QString()}, kVipNames[2030]},
+      {123, {Shape::Crown, c(160, 206, 255), c(40, 100, 200), QString()}, kRoleNames[49]},
       {127,
        {Shape::Shield, c(255, 222, 120), c(210, 140, 20), First(kRoleNames[25])},
        kRoleNames[25] + " / " + kRoleNames[50]},
@@ -99,22 +95,16 @@ QVector<Group> RankGroups() {
       {139,
        {Shape::Shield, c(255, 150, 140), c(200, 30, 30), First(kRoleNames[255])},
        kRoleNames[255]},
-      {143,
-       {Shape::Crown, c(255, 228, 130), c(200, 130, 10), First(kRoleNames[100])},
-       kRoleNames[100]},
-      {147,
-       {Shape::Crown, c(255, 186, 224), c(210, 60, 140), Last(kRoleNames[200])},
-       kRoleNames[200]},
-      {151,
-       {Shape::Crown, c(255, 206, 110), c(220, 100, 20), First(kRoleNames[50])},
-       kRoleNames[50]},
+      {143, {Shape::Crown, c(255, 228, 130), c(200, 130, 10), QString()}, kRoleNames[100]},
+      {147, {Shape::Crown, c(255, 186, 224), c(210, 60, 140), QString()}, kRoleNames[200]},
+      {151, {Shape::Crown, c(255, 206, 110), c(220, 100, 20), QString()}, kRoleNames[50]},
       {155,
        {Shape::Gem, c(240, 204, 255), c(150, 60, 200), Last(kVipNames[1070])},
        kVipNames[1023] + " / " + kVipNames[1070]},
       {159,
        {Shape::Shield, c(160, 232, 160), c(40, 150, 60), First(kRoleNames[80])},
        kRoleNames[80]},
-      {163, {Shape::Gem, c(255, 150, 120), c(190, 20, 20), "🐉", true}, kVipNames[1080]},
+      {163, {Shape::Gem, c(255, 150, 120), c(190, 20, 20), Last(kVipNames[1080])}, kVipNames[1080]},
   };
   return groups;
 }
@@ -463,6 +453,11 @@ int main(int argc, char** argv) {
   ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
   ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
   if (!preview.isEmpty()) {
+    // The first frame of every rank badge, ten a row, for a closer look.
+    QVector<QImage> firstFrames;
+    const QVector<QImage> order = OrderCells();
+    for (int i = 0; i < order.size(); i += 4) firstFrames.append(order[i]);
+    Preview(Strip(firstFrames, 10, kListMatte), preview, "UserOrderSheet", 6);
     Save(ManagerMark().scaled(96, 96), preview + "/ManagerMark.png", "PNG");
     Save(SealBlank(65, 32).scaled(260, 128), preview + "/SealLargeBlank.png", "PNG");
   }

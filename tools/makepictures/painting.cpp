@@ -179,6 +179,18 @@ QImage Badge(const BadgeStyle& style, int size, int frame) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(box.adjusted(size * 0.16, size * 0.16, -size * 0.16, -size * 0.16));
   }
+  if (style.shape == Shape::Crown) {
+    // A band across the foot and a jewel on each point.
+    p.setPen(Qt::NoPen);
+    p.setBrush(style.dark.darker(125));
+    p.drawRect(QRectF(size * 0.16, size * 0.7, size * 0.68, size * 0.13));
+    p.setBrush(Qt::white);
+    for (const QPointF& tip : {QPointF(0.06, 0.26), QPointF(0.5, 0.1), QPointF(0.94, 0.26)})
+      p.drawEllipse(QPointF(tip.x() * size, tip.y() * size + size * 0.04), size * 0.08,
+                    size * 0.08);
+    p.setBrush(style.light.lighter(115));
+    p.drawEllipse(QPointF(size * 0.5, size * 0.6), size * 0.09, size * 0.09);
+  }
   // The glint: a light band crossing the shape from left to right.
   p.save();
   p.setClipPath(path);
@@ -198,7 +210,7 @@ QImage Badge(const BadgeStyle& style, int size, int frame) {
     const double top = style.shape == Shape::Crown ? 0.26 : style.shape == Shape::Gem ? 0.0 : 0.04;
     const QRectF textBox(0, size * top, size, size * (1 - top));
     if (style.emoji) {
-      const int s = int(size * 0.62);
+      const int s = int(size * (style.shape == Shape::Round ? 0.78 : 0.62));
       p.drawImage(QPointF((size - s) / 2.0, textBox.center().y() - s / 2.0), Emoji(style.glyph, s));
     } else {
       const bool cjk = style.glyph.front().unicode() > 0x2000;
