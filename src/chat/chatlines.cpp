@@ -1,0 +1,178 @@
+#include "chat/chatlines.h"
+
+#include <QFileInfo>
+#include <QVector>
+#include <optional>
+
+#include "app/gdorvane.h"
+#include "common/apppath.h"
+#include "common/textutil.h"
+
+namespace {
+
+// A decimal number: an optional sign and at least one digit, nothing else.
+std::optional<int> ReadDecimal(QStringView text) {
+  if (text.isEmpty()) return std::nullopt;
+  qsizetype i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (qsizetype k = i; k < text.size(); ++k) {
+    if (text[k].unicode() < '0' || text[k].unicode() > '9') return std::nullopt;
+  }
+  bool ok = false;
+  const int value = text.toInt(&ok, 10);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A file path as the value of a double-quoted attribute.
+QString AttributePath(const QString& path) { return path.toHtmlEscaped(); }
+
+// A nickname inside a line: the one-line HTML escaping of every user text,
+// and no double quote that could close the link's attribute.
+QString EscapeNick(const QString& nick) {
+  return HtmlEscape(nick).replace('"', QStringLiteral("&quot;"));
+}
+
+QString NickLink(int id, const QString& nick, const QString& shown) {
+  return QStringLiteral("<a href=\"id:%1:%2\" class=\"nickrgb\">%3</a>")
+      .arg(QString::number(id), nick, shown);
+}
+
+bool IsRankedVip(quint16 vip) { return (vip >= 1030 && vip <= 1090) || vip == 2025 || vip == 2030; }
+
+bool IsRankedRole(quint16 role) {
+  switch (role & 0xFF) {
+    case 25:
+    case 49:
+    case 50:
+    case 70:
+    case 80:
+    case 100:
+    case 200:
+    case 235:
+    case 255:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A piece of a line under expansion: text still open to codes, or a
+// picture already made (whose path must not be read as a code again).
+struct TPiece {
+  QString Html;
+  bool Picture = false;
+};
+
+void AppendText(QVector<TPiece>& pieces, const QString& text) {
+  if (text.isEmpty()) return;
+  if (!pieces.isEmpty() && !pieces.last().Picture) {
+    pieces.last().Html += text;
+  } else {
+    pieces.append({text, false});
+  }
+}
+
+// One pass over the text pieces: every code "<marker><3 characters>" above
+// 100 becomes a picture of folder.
+QVector<TPiece> ExpandPass(const QVector<TPiece>& input, const QString& marker,
+                           const QString& folder) {
+  QVector<TPiece> output;
+  for (const TPiece& piece : input) {
+    if (piece.Picture) {
+      output.append(piece);
+      continue;
+    }
+    QStringView rest(piece.Html);
+    while (true) {
+      const qsizetype p = rest.indexOf(marker);
+      if (p < 0) {
+        AppendText(output, rest.toString());
+        break;
+      }
+      const int n = ReadDecimal(rest.mid(p + 2, 3)).value_or(0);
+      if (n > 100) {
+        AppendText(output, rest.left(p).toString());
+        output.append({QStringLiteral("<img src=\"%1%2.gif\">")
+                           .arg(AttributePath(folder), QString::number(n - 100)),
+                       true});
+      } else {
+        AppendText(output, rest.left(p + 5).toString());
+      }
+      rest = rest.mid(qMin(p + 5, rest.size()));
+    }
+  }
+  return output;
+}
+
+}  // namespace
+
+QString SystemMessageHtml(const QString& text) {
+  return QStringLiteral(
+             "<FONT STYLE=\"FONT:bold; color: black\">【系统消息】</FONT>"
+             "<FONT STYLE=\"color: black\">") +
+         text + QStringLiteral("</FONT>");
+}
+
+QString ColorWordLineHtml(const QString& senderNick, const QString& receiverNick,
+                          const QString& contentHtml, int senderID, int receiverID,
+                          quint16 senderRole, quint16 senderVip, quint16 receiverRole,
+                          quint16 receiverVip, int senderSeal, int receiverSeal) {
+  const QString sender = EscapeNick(senderNick);
+  const QString line = SealImageHtml(senderSeal) + RankImageHtml(senderRole, senderVip) +
+                       NickLink(senderID, sender, sender + '(' + QString::number(senderID) + ')');
+  if (receiverID == 0) {
+    return line +
+           QStringLiteral(
+               "<FONT class=\"nickrgb\"> 对 大家 </FONT><FONT class=\"nickrgb\"> 说: </FONT>") +
+           contentHtml;
+  }
+  const QString receiver = EscapeNick(receiverNick);
+  return line + QStringLiteral("<FONT class=\"nickrgb\"> 对 </FONT>") +
+         SealImageHtml(receiverSeal) + RankImageHtml(receiverRole, receiverVip) +
+         NickLink(receiverID, receiver, receiver) +
+         QStringLiteral("<FONT class=\"nickrgb\"> 说: </FONT>") + contentHtml;
+}
+
+QString SealImageHtml(int sealNumber) {
+  if (sealNumber < 0) return QString();
+  const QString file = AppPath() + QStringLiteral("Seal/%1.png").arg(sealNumber % 1000);
+  return QStringLiteral("<img src=\"%1\">").arg(AttributePath(file));
+}
+
+QString RankImageHtml(quint16 role, quint16 vipKind) {
+  int picture = -1;
+  if (IsRankedVip(vipKind)) picture = vipKind;
+  if (IsRankedRole(role)) picture = role;
+  if (picture < 0) return QString();
+  const QString file = AppPath() + QStringLiteral("Dat/%1.gif").arg(picture);
+  if (!QFileInfo::exists(file)) return QString();
+  return QStringLiteral("<img src=\"%1\">").arg(AttributePath(file));
+}
+
+int ColorWordIndex(const QString& text) {
+  static const QString kCode = QStringLiteral("\\ColorWord");
+  const qsizetype p = text.indexOf(kCode);
+  if (p < 0) return -1;
+  return ReadDecimal(QStringView(text).mid(p + kCode.size(), 2)).value_or(-1);
+}
+
+QString ExpandEmotionCodes(const QString& text) {
+  QVector<TPiece> pieces{{text, false}};
+  pieces = ExpandPass(pieces, QStringLiteral("\\e"), AppPath() + QStringLiteral("emotions/"));
+  pieces = ExpandPass(pieces, QStringLiteral("\\E"), AppPath() + QStringLiteral("VIPEmotions/"));
+  QString result;
+  for (const TPiece& piece : pieces) result += piece.Html;
+  return result;
+}
+
+QString FilterWords(const QString& text, const QStringList& filterList) {
+  QString filtered = text;
+  for (const QString& word : filterList) {
+    if (!word.isEmpty()) filtered.replace(word, QStringLiteral("***"), Qt::CaseSensitive);
+  }
+  return filtered;
+}
+
+QString FilterWords(const QString& text) {
+  return gDorvane ? FilterWords(text, gDorvane->FilterList) : text;
+}
