@@ -1,9 +1,9 @@
 #pragma once
 // An INI file as the settings files of the program folder are written:
 // GBK text, "[section]" and "key=value" lines, sections and keys kept in
-// file order, looked up without regard to case. Reading a missing or
-// unreadable file gives an empty store; writing creates the file (and its
-// folder) and replaces it atomically, so a crash never leaves half a file.
+// file order, looked up without regard to case. Reading a missing file
+// gives an empty store; writing creates the file (and its folder) and
+// replaces it atomically, so a crash never leaves half a file.
 //
 // Lines that are not "[section]" or "key=value" (comments starting with
 // ";", blank lines, junk) are kept and written back byte for byte, and so
@@ -11,10 +11,11 @@
 // INI reader: the first section and the first key of a name win, keys and
 // values are trimmed.
 //
-// Bounds: a file larger than kMaxFileBytes is not a settings file of ours;
-// it reads as empty and is never overwritten (writes return false), so a
-// stray large file costs no memory and loses no data. A line longer than
-// kMaxLineBytes is kept verbatim but never parsed.
+// A file that exists but cannot be read whole (no read right, not a plain
+// file, or larger than kMaxFileBytes, which no settings file of ours is)
+// reads as empty and is never overwritten: its writes return false, so it
+// costs no memory and loses no data. A line longer than kMaxLineBytes is
+// kept verbatim but never parsed.
 
 #include <QByteArray>
 #include <QString>
