@@ -403,9 +403,15 @@ QString THtmlSanitizer::Clean(const QString& html) const {
       case TToken::Text:
         out += token.Raw;
         break;
-      case TToken::Comment:
-        out += token.Raw;
+      case TToken::Comment: {
+        // Comments carry nothing a line needs but the line-break mark; one
+        // that holds markup is dropped, so no reader can disagree about
+        // where it ends.
+        const QStringView inner = QStringView(token.Raw).mid(4, token.Raw.size() - 7);
+        if (!inner.contains('<') && !inner.contains('>') && !inner.contains(u"--"))
+          out += token.Raw;
         break;
+      }
       case TToken::StartTag: {
         const auto element = AllowedElements().constFind(token.Name);
         if (element == AllowedElements().constEnd()) break;
@@ -417,10 +423,11 @@ QString THtmlSanitizer::Clean(const QString& html) const {
               kCommonAttributes.contains(attribute.Name) || element->contains(attribute.Name);
           if (keep && attribute.Name == "href") keep = IsAllowedLink(attribute.Value);
           if (keep && attribute.Name == "style") keep = IsSafeStyle(attribute.Value);
-          if (attribute.Name == "src") {
-            keep = !LocalPictureFile(attribute.Value).isEmpty();
-            dropElement = !keep;
-          }
+          if (attribute.Name == "src") keep = !LocalPictureFile(attribute.Value).isEmpty();
+          // Angle brackets belong in no value; written out they would make
+          // readers of the markup disagree about where the tag ends.
+          if (attribute.Raw.contains('<') || attribute.Raw.contains('>')) keep = false;
+          if (attribute.Name == "src" && !keep) dropElement = true;
           if (keep)
             kept << attribute.Raw;
           else
