@@ -26,12 +26,6 @@ std::optional<int> ReadDecimal(QStringView text) {
 // A file path as the value of a double-quoted attribute.
 QString AttributePath(const QString& path) { return path.toHtmlEscaped(); }
 
-// A nickname inside a line: the one-line HTML escaping of every user text,
-// and no double quote that could close the link's attribute.
-QString EscapeNick(const QString& nick) {
-  return HtmlEscape(nick).replace('"', QStringLiteral("&quot;"));
-}
-
 QString NickLink(int id, const QString& nick, const QString& shown) {
   return QStringLiteral("<a href=\"id:%1:%2\" class=\"nickrgb\">%3</a>")
       .arg(QString::number(id), nick, shown);
@@ -117,7 +111,7 @@ QString ColorWordLineHtml(const QString& senderNick, const QString& receiverNick
                           const QString& contentHtml, int senderID, int receiverID,
                           quint16 senderRole, quint16 senderVip, quint16 receiverRole,
                           quint16 receiverVip, int senderSeal, int receiverSeal) {
-  const QString sender = EscapeNick(senderNick);
+  const QString sender = EscapeNickName(senderNick);
   const QString line = SealImageHtml(senderSeal) + RankImageHtml(senderRole, senderVip) +
                        NickLink(senderID, sender, sender + '(' + QString::number(senderID) + ')');
   if (receiverID == 0) {
@@ -126,11 +120,30 @@ QString ColorWordLineHtml(const QString& senderNick, const QString& receiverNick
                "<FONT class=\"nickrgb\"> 对 大家 </FONT><FONT class=\"nickrgb\"> 说: </FONT>") +
            contentHtml;
   }
-  const QString receiver = EscapeNick(receiverNick);
+  const QString receiver = EscapeNickName(receiverNick);
   return line + QStringLiteral("<FONT class=\"nickrgb\"> 对 </FONT>") +
          SealImageHtml(receiverSeal) + RankImageHtml(receiverRole, receiverVip) +
          NickLink(receiverID, receiver, receiver) +
          QStringLiteral("<FONT class=\"nickrgb\"> 说: </FONT>") + contentHtml;
+}
+
+QString EscapeNickName(const QString& nick) {
+  return HtmlEscape(nick).replace('"', QStringLiteral("&quot;"));
+}
+
+QString ChatEchoPrefix(int targetID, const QString& targetNick, bool whisper) {
+  const QString nick = EscapeNickName(targetNick);
+  const QString id = QString::number(targetID);
+  const QString label = targetID == 0 ? nick : nick + '(' + id + ')';
+  if (whisper) {
+    return QStringLiteral(
+               "<FONT class=\"red\">您 对 </FONT><a href=\"id:%1:%2\" class=\"red\">%3</a>"
+               "<FONT class=\"red\"> 悄悄说: </FONT>")
+        .arg(id, nick, label);
+  }
+  if (targetID == 0) return QStringLiteral("<FONT class=\"nickrgb\">您 对 大家 说:</FONT> ");
+  return QStringLiteral("<FONT class=\"nickrgb\">您 对 </FONT>") + NickLink(targetID, nick, label) +
+         QStringLiteral("<FONT class=\"nickrgb\"> 说:</FONT> ");
 }
 
 QString SealImageHtml(int sealNumber) {

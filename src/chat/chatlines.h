@@ -16,6 +16,15 @@ QString ColorWordLineHtml(const QString& senderNick, const QString& receiverNick
                           quint16 senderRole, quint16 senderVip, quint16 receiverRole,
                           quint16 receiverVip, int senderSeal, int receiverSeal);
 
+// The start of the sender's own echo of a message: the whisper form when
+// whisper is set, else the form to everyone (target 0) or to a person. The
+// target is shown as its nickname with its ID in brackets.
+QString ChatEchoPrefix(int targetID, const QString& targetNick, bool whisper);
+
+// A nickname as it goes into a line: "<" and ">" escaped, cut at the first
+// CR LF, and double quotes escaped so it cannot close a link's attribute.
+QString EscapeNickName(const QString& nick);
+
 // The seal picture Seal/<number mod 1000>.png, empty for a negative number.
 // The file is not looked for: a missing one shows as a broken picture.
 QString SealImageHtml(int sealNumber);

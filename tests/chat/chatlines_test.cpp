@@ -37,6 +37,18 @@ TEST_F(ChatLinesTest, SystemMessageIsTheBoldNoticeForm) {
                            "<FONT STYLE=\"color: black\">请选择聊天对象！</FONT>"));
 }
 
+TEST_F(ChatLinesTest, OwnEchoPrefixesForEveryoneAPersonAndAWhisper) {
+  EXPECT_EQ(ChatEchoPrefix(0, QStringLiteral("大家"), false),
+            QStringLiteral("<FONT class=\"nickrgb\">您 对 大家 说:</FONT> "));
+  EXPECT_EQ(ChatEchoPrefix(5, "Ann", false),
+            QStringLiteral("<FONT class=\"nickrgb\">您 对 </FONT><a href=\"id:5:Ann\" "
+                           "class=\"nickrgb\">Ann(5)</a><FONT class=\"nickrgb\"> 说:</FONT> "));
+  EXPECT_EQ(ChatEchoPrefix(5, "Ann", true),
+            QStringLiteral("<FONT class=\"red\">您 对 </FONT><a href=\"id:5:Ann\" "
+                           "class=\"red\">Ann(5)</a><FONT class=\"red\"> 悄悄说: </FONT>"));
+  EXPECT_EQ(ChatEchoPrefix(7, "<i>x", false).count("<i>"), 0);
+}
+
 TEST_F(ChatLinesTest, SealPicturesAreNotLookedForAndWrapAtAThousand) {
   EXPECT_EQ(SealImageHtml(-1), QString());
   EXPECT_EQ(SealImageHtml(0), "<img src=\"" + FApp + "Seal/0.png\">");
