@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -15,6 +16,10 @@
 class TNoteBrowser : public QTextBrowser {
  public:
   explicit TNoteBrowser(QWidget* parent) : QTextBrowser(parent) {}
+
+  // The background picture, tiled over the whole strip with one tile in
+  // its middle; it does not move with the text.
+  QPixmap Tile;
 
   QVariant loadResource(int type, const QUrl& name) override {
     if (type == QTextDocument::ImageResource) {
@@ -31,6 +36,17 @@ class TNoteBrowser : public QTextBrowser {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+  void paintEvent(QPaintEvent* event) override {
+    if (!Tile.isNull()) {
+      QPainter painter(viewport());
+      const QSize area = viewport()->size();
+      const int dx = ((area.width() - Tile.width()) / 2) % Tile.width();
+      const int dy = ((area.height() - Tile.height()) / 2) % Tile.height();
+      const QPoint start((Tile.width() - dx) % Tile.width(), (Tile.height() - dy) % Tile.height());
+      painter.drawTiledPixmap(viewport()->rect(), Tile, start);
+    }
+    QTextBrowser::paintEvent(event);
+  }
 };
 
 THTMLRoomNote::THTMLRoomNote(QWidget* parent) : QWidget(parent), FBrowser(new TNoteBrowser(this)) {
@@ -73,27 +89,12 @@ qreal THTMLRoomNote::FontPointSize() const {
   return FBrowser->document()->defaultFont().pointSizeF();
 }
 
-void THTMLRoomNote::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  ApplyBackground();
-}
-
-// The picture is tiled over the whole strip, fixed (it does not move with
-// the text) and centred: one tile sits in the middle of the strip.
 void THTMLRoomNote::ApplyBackground() {
   QPalette palette = FBrowser->viewport()->palette();
-  if (FPicture.isNull()) {
-    palette.setBrush(QPalette::Base, FColour.isValid() ? FColour : QColor(Qt::white));
-  } else {
-    QBrush brush(FPicture);
-    const QSize area = FBrowser->viewport()->size();
-    const int dx = ((area.width() - FPicture.width()) / 2) % FPicture.width();
-    const int dy = ((area.height() - FPicture.height()) / 2) % FPicture.height();
-    brush.setTransform(QTransform::fromTranslate(dx, dy));
-    palette.setBrush(QPalette::Base, brush);
-  }
+  palette.setBrush(QPalette::Base, FColour.isValid() ? FColour : QColor(Qt::white));
   palette.setColor(QPalette::Text, Qt::black);
   FBrowser->viewport()->setPalette(palette);
   FBrowser->setPalette(palette);
+  FBrowser->Tile = FPicture;
   FBrowser->viewport()->update();
 }

@@ -31,9 +31,6 @@ class THTMLRoomNote : public QWidget {
   qreal FontPointSize() const;
   QTextBrowser* Browser() const;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void ApplyBackground();
 
