@@ -1,0 +1,116 @@
+#pragma once
+// The own user's rights in a room, decided from the own record, the room's
+// settings and, for the user menu, the target user. Pure functions without
+// widgets or engine so that the client and the service decide alike. The
+// client's checks are the user's convenience; the service checks again.
+
+#include <cstdint>
+
+#include "room/roomrecords.h"
+
+namespace rights {
+
+// Terms of the rules.
+bool IsVip(uint16_t vipKind);                // VIP kind above 1009
+bool IsManagerRank(uint16_t role);           // temporary manager (29) and above
+bool IsThousandSeriesVip(uint16_t vipKind);  // kinds 1000 to 1099
+
+constexpr uint32_t GuestWaitMs = 10000;
+constexpr uint32_t SendSpacingMs = 300;
+constexpr uint32_t ShakeSpacingMs = 10000;
+constexpr int ChatMaxLength = 700;
+
+// Sending a chat line, checked in this order.
+enum class SendRefusal { None, Muted, GuestWaiting, TooFast, TooLong };
+SendRefusal CheckSendChat(bool ownMuted, uint16_t ownRole, uint32_t msSinceEntered,
+                          uint32_t msSinceLastSend, int inputLength, int maxLength);
+
+// Whether the room lets the line through (role 255 passes every switch).
+bool ChatAllowed(bool whisper, const TRoomInfo& room, uint16_t ownRole);
+
+enum class ShakeRefusal { None, NoRight, NoTarget, TooOften };
+ShakeRefusal CheckShake(uint16_t ownRole, int64_t targetId, uint32_t msSinceLastShake);
+
+// A member emotion may be sent by VIPs; free emotions (mark "1") by anyone.
+bool MayInsertEmotion(uint16_t ownRole, uint16_t ownVipKind, bool freeEmotion);
+
+enum class NoticeRefusal { None, NoRight, NotAllowed };
+NoticeRefusal CheckRoomNotice(uint16_t ownRole, const TRoomInfo& room);
+
+bool MayPlayDice(uint16_t ownVipKind);
+bool MaySendLoudspeaker(uint16_t ownVipKind);
+bool MayExchangePoints(uint16_t ownVipKind);
+bool MayUseAutoReply(uint16_t ownVipKind);
+// Roles above 235 get the notice menu from the loudspeaker button.
+bool LoudspeakerOffersNoticeMenu(uint16_t ownRole);
+bool MaySendSystemNotice(uint16_t ownRole);
+bool MayOpenRoomSettings(uint16_t ownRole);
+bool ShowsOwnerSettingButton(uint16_t ownRole);
+bool MayDropFromMic(uint16_t ownRole);
+bool MaySeeHiddenUsers(uint16_t ownRole);
+bool MayManagePrivateMic(int16_t ownPrivateMic);
+bool MayQueryUserDetail(uint16_t ownRole, uint16_t ownVipKind);
+
+// What the user menu needs to know of the row it opens over.
+struct TMenuTarget {
+  uint32_t UserID = 0;
+  uint16_t Role = 0;
+  int16_t MicState = 0;
+  bool IsMuted = false;
+  int32_t SealImage = -1;
+};
+
+// The items of the user menu, in the order the menu state keeps them.
+enum class MenuItem {
+  AddMic,
+  AddRoomManager,
+  AddTmpManager,
+  InquiryIP,
+  DropUser,
+  BlackUser,
+  DropAndBlackUser,
+  DropAndBlackIP,
+  CancelPriMic,
+  UserInfo,
+  BanChat,
+  AddVIPMic,
+  SelectGiveUser,
+  GiftAttachMessage,
+  Seal,
+  ClearSeal,
+  SelectToChat,
+  ReqMic,
+  Count
+};
+constexpr int MenuItemCount = static_cast<int>(MenuItem::Count);
+
+// Captions that depend on the target; Keep leaves the last one.
+enum class TmpManagerCaption { Keep, Appoint, Cancel };
+
+struct TMenuItemState {
+  bool Visible = true;
+  bool Enabled = true;
+};
+
+struct TUserMenuState {
+  TMenuItemState Items[MenuItemCount];
+  TmpManagerCaption TmpManager = TmpManagerCaption::Keep;
+  bool BanChatUnmutes = false;  // caption "unmute" instead of "mute"
+  bool AddMicStops = false;     // caption "stop hosting" instead of "invite"
+
+  TMenuItemState& operator[](MenuItem item) { return Items[static_cast<int>(item)]; }
+  const TMenuItemState& operator[](MenuItem item) const { return Items[static_cast<int>(item)]; }
+};
+
+// The menu over `target`, from the own record and the room's owners.
+TUserMenuState UserMenuState(const TRoomSelfInfo& own, const TRoomInfo& room,
+                             const TMenuTarget& target);
+
+// The engine operation behind the items whose command depends on the target.
+enum class MicAction { Invite, Drop };
+MicAction HostingAction(int16_t targetMicState);
+enum class TmpManagerAction { None, Add, Remove };
+TmpManagerAction TmpManagerActionFor(uint16_t targetRole);
+bool MayInviteToVipMic(int16_t targetMicState);
+
+}  // namespace rights

@@ -1,0 +1,204 @@
+#include "room/rights.h"
+
+#include <gtest/gtest.h>
+
+using namespace rights;
+
+namespace {
+
+TRoomSelfInfo Own(uint32_t id, uint16_t role, uint16_t vip) {
+  TRoomSelfInfo own{};
+  own.SetUserID(id);
+  own.SetRole(role);
+  own.SetVipKind(vip);
+  return own;
+}
+
+TMenuTarget Target(uint32_t id, uint16_t role = 1, int16_t mic = 0, bool muted = false,
+                   int32_t seal = -1) {
+  TMenuTarget t;
+  t.UserID = id;
+  t.Role = role;
+  t.MicState = mic;
+  t.IsMuted = muted;
+  t.SealImage = seal;
+  return t;
+}
+
+}  // namespace
+
+TEST(RightsTerms, VipManagerAndThousandSeries) {
+  EXPECT_FALSE(IsVip(1009));
+  EXPECT_TRUE(IsVip(1010));
+  EXPECT_FALSE(IsManagerRank(25));
+  EXPECT_TRUE(IsManagerRank(29));
+  EXPECT_TRUE(IsThousandSeriesVip(1000));
+  EXPECT_TRUE(IsThousandSeriesVip(1099));
+  EXPECT_FALSE(IsThousandSeriesVip(2010));
+}
+
+TEST(RightsSendChat, ChecksInOrderAtTheirBoundaries) {
+  struct Case {
+    bool muted;
+    uint16_t role;
+    uint32_t sinceEnter, sinceSend;
+    int length;
+    SendRefusal expected;
+  } cases[] = {
+      // Muted comes first, even for a guest inside its first ten seconds.
+      {true, 1, 0, 0, 800, SendRefusal::Muted},
+      {false, 1, 9999, 100000, 10, SendRefusal::GuestWaiting},
+      {false, 1, 10000, 100000, 10, SendRefusal::None},
+      {false, 0, 5000, 100000, 10, SendRefusal::GuestWaiting},
+      // A registered user (role above 1) is never held back after entry.
+      {false, 2, 0, 100000, 10, SendRefusal::None},
+      {false, 30, 100000, 299, 10, SendRefusal::TooFast},
+      {false, 30, 100000, 300, 10, SendRefusal::None},
+      {false, 30, 100000, 300, 701, SendRefusal::TooLong},
+      {false, 30, 100000, 300, 700, SendRefusal::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckSendChat(c.muted, c.role, c.sinceEnter, c.sinceSend, c.length, ChatMaxLength),
+              c.expected)
+        << "role " << c.role << " enter " << c.sinceEnter << " send " << c.sinceSend;
+  }
+}
+
+TEST(RightsSendChat, RoomSwitchesAndTheSiteMaster) {
+  TRoomInfo room{};
+  room.SetAllowPublicChat(false);
+  room.SetAllowPrivateChat(true);
+  EXPECT_FALSE(ChatAllowed(false, room, 254));
+  EXPECT_TRUE(ChatAllowed(true, room, 1));
+  room.SetAllowPrivateChat(false);
+  EXPECT_FALSE(ChatAllowed(true, room, 235));
+  EXPECT_TRUE(ChatAllowed(true, room, 255));
+  EXPECT_TRUE(ChatAllowed(false, room, 255));
+}
+
+TEST(RightsShake, RightTargetAndSpacing) {
+  EXPECT_EQ(CheckShake(9, 5, 100000), ShakeRefusal::NoRight);
+  EXPECT_EQ(CheckShake(10, 0, 100000), ShakeRefusal::NoTarget);
+  EXPECT_EQ(CheckShake(10, -3, 100000), ShakeRefusal::NoTarget);
+  EXPECT_EQ(CheckShake(10, 5, 9999), ShakeRefusal::TooOften);
+  EXPECT_EQ(CheckShake(10, 5, 10000), ShakeRefusal::None);
+}
+
+TEST(RightsCommands, EmotionNoticeAndRoleThresholds) {
+  EXPECT_TRUE(MayInsertEmotion(1, 100, true));
+  EXPECT_FALSE(MayInsertEmotion(1, 1090, false));
+  EXPECT_FALSE(MayInsertEmotion(30, 100, false));
+  EXPECT_TRUE(MayInsertEmotion(2, 101, false));
+
+  TRoomInfo room{};
+  room.SetAllowRoomNotice(false);
+  EXPECT_EQ(CheckRoomNotice(29, room), NoticeRefusal::NoRight);
+  EXPECT_EQ(CheckRoomNotice(234, room), NoticeRefusal::NotAllowed);
+  EXPECT_EQ(CheckRoomNotice(235, room), NoticeRefusal::None);
+  room.SetAllowRoomNotice(true);
+  EXPECT_EQ(CheckRoomNotice(30, room), NoticeRefusal::None);
+
+  EXPECT_FALSE(ShowsOwnerSettingButton(60));
+  EXPECT_TRUE(ShowsOwnerSettingButton(235));
+  EXPECT_FALSE(MayDropFromMic(29));
+  EXPECT_TRUE(MayDropFromMic(30));
+  EXPECT_TRUE(MaySeeHiddenUsers(70));
+  EXPECT_FALSE(MaySeeHiddenUsers(80));
+  EXPECT_FALSE(LoudspeakerOffersNoticeMenu(235));
+  EXPECT_TRUE(LoudspeakerOffersNoticeMenu(236));
+  EXPECT_FALSE(MayManagePrivateMic(1));
+  EXPECT_TRUE(MayManagePrivateMic(2));
+  EXPECT_TRUE(MayQueryUserDetail(1, 2025));
+  EXPECT_TRUE(MayQueryUserDetail(1, 1060));
+  EXPECT_FALSE(MayQueryUserDetail(234, 2030));
+}
+
+TEST(RightsUserMenu, OrdinaryUserSeesNoManagerItems) {
+  const TUserMenuState s = UserMenuState(Own(7, 1, 100), TRoomInfo{}, Target(8));
+  EXPECT_FALSE(s[MenuItem::DropUser].Visible);
+  EXPECT_FALSE(s[MenuItem::AddMic].Visible);
+  EXPECT_TRUE(s[MenuItem::SelectToChat].Visible);
+  EXPECT_TRUE(s[MenuItem::SelectToChat].Enabled);
+  EXPECT_FALSE(s[MenuItem::ReqMic].Enabled);  // the target holds no private microphone
+  EXPECT_TRUE(s[MenuItem::Seal].Enabled);
+  EXPECT_FALSE(s[MenuItem::ClearSeal].Enabled);
+  EXPECT_FALSE(s[MenuItem::DropAndBlackIP].Visible);
+}
+
+TEST(RightsUserMenu, OwnRowOfAVipOfKind1080) {
+  const TUserMenuState s = UserMenuState(Own(7, 1, 1080), TRoomInfo{}, Target(7, 1, 0, false, 2));
+  EXPECT_TRUE(s[MenuItem::InquiryIP].Enabled);
+  EXPECT_TRUE(s[MenuItem::UserInfo].Enabled);
+  EXPECT_FALSE(s[MenuItem::Seal].Enabled);
+  EXPECT_TRUE(s[MenuItem::ClearSeal].Enabled);
+  // Later rules enable the black-list and VIP items again, even on the own row.
+  EXPECT_TRUE(s[MenuItem::BlackUser].Enabled);
+  EXPECT_TRUE(s[MenuItem::DropAndBlackUser].Enabled);
+  EXPECT_TRUE(s[MenuItem::AddVIPMic].Enabled);
+  EXPECT_TRUE(s[MenuItem::AddRoomManager].Enabled);
+  EXPECT_TRUE(s[MenuItem::DropAndBlackIP].Enabled);
+  EXPECT_FALSE(s[MenuItem::SelectToChat].Enabled);
+  EXPECT_FALSE(s[MenuItem::DropUser].Enabled);
+}
+
+TEST(RightsUserMenu, CaptionsFollowTheTarget) {
+  const TRoomSelfInfo manager = Own(7, 50, 100);
+  TUserMenuState s = UserMenuState(manager, TRoomInfo{}, Target(8, 29, 1, true));
+  EXPECT_EQ(s.TmpManager, TmpManagerCaption::Cancel);
+  EXPECT_TRUE(s[MenuItem::AddTmpManager].Enabled);
+  EXPECT_TRUE(s.BanChatUnmutes);
+  EXPECT_TRUE(s.AddMicStops);
+  s = UserMenuState(manager, TRoomInfo{}, Target(8, 1));
+  EXPECT_EQ(s.TmpManager, TmpManagerCaption::Appoint);
+  EXPECT_FALSE(s.BanChatUnmutes);
+  EXPECT_FALSE(s.AddMicStops);
+  s = UserMenuState(manager, TRoomInfo{}, Target(8, 30));
+  EXPECT_EQ(s.TmpManager, TmpManagerCaption::Keep);
+  EXPECT_FALSE(s[MenuItem::AddTmpManager].Enabled);
+}
+
+TEST(RightsUserMenu, ManagerLevelsNarrowTheItems) {
+  // A temporary manager may kick and mute but neither host nor black-list.
+  TUserMenuState s = UserMenuState(Own(7, 29, 100), TRoomInfo{}, Target(8, 1, 2));
+  EXPECT_TRUE(s[MenuItem::DropUser].Visible);
+  EXPECT_TRUE(s[MenuItem::DropUser].Enabled);
+  EXPECT_TRUE(s[MenuItem::BanChat].Enabled);
+  EXPECT_FALSE(s[MenuItem::AddMic].Enabled);
+  EXPECT_FALSE(s[MenuItem::BlackUser].Enabled);
+  EXPECT_FALSE(s[MenuItem::InquiryIP].Enabled);
+  EXPECT_FALSE(s[MenuItem::UserInfo].Visible);
+  // A room manager hosts but does not black-list.
+  s = UserMenuState(Own(7, 30, 100), TRoomInfo{}, Target(8, 1, 2));
+  EXPECT_TRUE(s[MenuItem::AddMic].Enabled);
+  EXPECT_FALSE(s[MenuItem::CancelPriMic].Enabled);
+  EXPECT_FALSE(s[MenuItem::BlackUser].Enabled);
+  EXPECT_FALSE(s[MenuItem::AddRoomManager].Enabled);
+  // A deputy owner black-lists and blocks IPs.
+  s = UserMenuState(Own(7, 49, 100), TRoomInfo{}, Target(8, 1, 2));
+  EXPECT_TRUE(s[MenuItem::CancelPriMic].Enabled);
+  EXPECT_TRUE(s[MenuItem::BlackUser].Enabled);
+  EXPECT_TRUE(s[MenuItem::DropAndBlackIP].Visible);
+  EXPECT_TRUE(s[MenuItem::AddRoomManager].Enabled);
+  EXPECT_FALSE(s[MenuItem::InquiryIP].Enabled);
+  EXPECT_TRUE(UserMenuState(Own(7, 235, 100), TRoomInfo{}, Target(8))[MenuItem::UserInfo].Visible);
+}
+
+TEST(RightsUserMenu, RoomOwnersAppointManagersWhateverTheirRole) {
+  TRoomInfo room{};
+  room.SetMasterID(40);
+  room.SetDeputyID(3, 41);
+  EXPECT_TRUE(UserMenuState(Own(40, 30, 100), room, Target(8))[MenuItem::AddRoomManager].Enabled);
+  EXPECT_TRUE(UserMenuState(Own(41, 30, 100), room, Target(8))[MenuItem::AddRoomManager].Enabled);
+  EXPECT_FALSE(UserMenuState(Own(42, 30, 100), room, Target(8))[MenuItem::AddRoomManager].Enabled);
+  EXPECT_TRUE(UserMenuState(Own(42, 30, 1070), room, Target(8))[MenuItem::AddRoomManager].Enabled);
+}
+
+TEST(RightsUserMenu, TargetDependentCommands) {
+  EXPECT_EQ(HostingAction(1), MicAction::Drop);
+  EXPECT_EQ(HostingAction(2), MicAction::Invite);
+  EXPECT_EQ(TmpManagerActionFor(1), TmpManagerAction::Add);
+  EXPECT_EQ(TmpManagerActionFor(29), TmpManagerAction::Remove);
+  EXPECT_EQ(TmpManagerActionFor(30), TmpManagerAction::None);
+  EXPECT_FALSE(MayInviteToVipMic(3));
+  EXPECT_TRUE(MayInviteToVipMic(2));
+}
