@@ -445,7 +445,8 @@ TEST(FrameChatViewPictureTest, BusyRoomRendersToAPicture) {
     EXPECT_LE(frame.hcvPublic->PageLines().size(), 155);
     const QPixmap picture = frame.grab();
     EXPECT_EQ(picture.size(), QSize(575, 536));
-    const QString file = QDir::tempPath() + "/velora-framechatview.png";
+    // Beside the test program, so builds side by side do not share the file.
+    const QString file = QCoreApplication::applicationDirPath() + "/framechatview.png";
     EXPECT_TRUE(picture.save(file));
     std::printf("frame picture: %s\n", qPrintable(file));
   }
