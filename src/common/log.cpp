@@ -28,7 +28,7 @@ namespace {
 // like the clock on the task bar.
 QString LongTimeFormat(const QLocale& locale) {
   QString format = locale.timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+  format.remove(QRegularExpression(QStringLiteral("\\s*\\[?t+\\]?\\s*")));
   return format.trimmed();
 }
 }  // namespace

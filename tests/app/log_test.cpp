@@ -42,7 +42,7 @@ TEST(DailyLog, LineIsTheBracketedLocalTimeThenTheMessage) {
   // The long time form shows the seconds; the stamp has no zone name
   // (it reads like the task bar clock).
   EXPECT_TRUE(m.captured(1).contains("47:58")) << line.toStdString();
-  EXPECT_FALSE(m.captured(1).contains("UTC")) << line.toStdString();
+  EXPECT_FALSE(m.captured(1).contains(when.timeZoneAbbreviation())) << line.toStdString();
 }
 
 TEST(DailyLog, MessageOfFirstDecemberLandsBesideTheProgramNotInTheCurrentDirectory) {
