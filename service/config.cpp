@@ -1,0 +1,119 @@
+#include "service/config.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "common/version.h"
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<uint16_t> ParsePort(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > 65535) return {};
+  return static_cast<uint16_t>(value);
+}
+
+bool ValidVersion(const std::string& text) {
+  int parts = 0;
+  std::stringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, '.')) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || value > 255)
+      return false;
+    ++parts;
+  }
+  return parts == 4 && text.back() != '.';
+}
+
+bool ValidRoomServer(const std::string& entry) {
+  const auto comma = entry.find(',');
+  if (comma == std::string::npos || comma == 0) return false;
+  const std::string kind = entry.substr(comma + 1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(kind.data(), kind.data() + kind.size(), value);
+  // The client reads each entry as a text of at most 20 bytes.
+  return !kind.empty() && error == std::errc() && end == kind.data() + kind.size() &&
+         entry.size() <= 20;
+}
+
+// Applies one key; an error text when the value is not acceptable.
+std::string Apply(ServiceConfig& config, const std::string& key, const std::string& value) {
+  auto port = [&](uint16_t& target) -> std::string {
+    const auto parsed = ParsePort(value);
+    if (!parsed) return "not a port number: " + value;
+    target = *parsed;
+    return {};
+  };
+  if (key == "bind") {
+    if (value.empty()) return "empty address";
+    config.bindAddress = value;
+  } else if (key == "lobby_port") {
+    return port(config.lobbyPort);
+  } else if (key == "room_port") {
+    return port(config.roomPort);
+  } else if (key == "web_port") {
+    return port(config.webPort);
+  } else if (key == "database") {
+    if (value.empty()) return "empty database path";
+    config.databasePath = value;
+  } else if (key == "required_version") {
+    if (!ValidVersion(value)) return "not a four-part version: " + value;
+    config.requiredVersion = value;
+  } else if (key == "room_server") {
+    if (!ValidRoomServer(value)) return "not \"address,kind\" of at most 20 bytes: " + value;
+    if (static_cast<int>(config.roomServers.size()) >= kMaxRoomServers)
+      return "more than 20 room servers";
+    config.roomServers.push_back(value);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> ServiceConfig::EffectiveRoomServers() const {
+  if (!roomServers.empty()) return roomServers;
+  const std::string host = bindAddress == "0.0.0.0" ? "127.0.0.1" : bindAddress;
+  return {host + ",0"};
+}
+
+ConfigResult ParseServiceConfig(const std::string& text, const std::string& sourceName) {
+  ServiceConfig config;
+  config.requiredVersion = CurrentFileVersion().toStdString();
+  std::stringstream stream(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(stream, line)) {
+    ++number;
+    const std::string content = Trim(line);
+    if (content.empty() || content[0] == '#' || content[0] == ';') continue;
+    const auto equals = content.find('=');
+    const std::string where = sourceName + ":" + std::to_string(number) + ": ";
+    if (equals == std::string::npos) return {{}, where + "expected key = value"};
+    const std::string key = Trim(content.substr(0, equals));
+    const std::string value = Trim(content.substr(equals + 1));
+    if (key.empty()) return {{}, where + "empty key"};
+    if (const std::string error = Apply(config, key, value); !error.empty())
+      return {{}, where + key + ": " + error};
+    config.values[key] = value;
+  }
+  return {config, {}};
+}
+
+ConfigResult LoadServiceConfig(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) return {{}, fileName + ": cannot be read"};
+  std::stringstream content;
+  content << file.rdbuf();
+  return ParseServiceConfig(content.str(), fileName);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The service's settings: ports, the database file, the client version the
+// lobby asks for and the room servers it hands out. Read from an optional
+// file of "key = value" lines; every key has a default, so the service runs
+// without one. A port of 0 lets the kernel pick a free one (tests).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ServiceConfig {
+  std::string bindAddress = "127.0.0.1";
+  uint16_t lobbyPort = 7400;  // lobby and bank
+  uint16_t roomPort = 10086;
+  uint16_t webPort = 8080;
+  std::string databasePath = "velora.db";
+  // Four-part version text; the default is the version of this build,
+  // which is the client's own.
+  std::string requiredVersion;
+  // Room server entries of the login result, "address,network kind"; at
+  // most 20 are sent. Empty: one entry for the lobby's own address.
+  std::vector<std::string> roomServers;
+  // Every key of the file, including ones the modules above do not know,
+  // so a module can read a setting of its own without a change here.
+  std::map<std::string, std::string> values;
+
+  // The room server entries the lobby sends.
+  std::vector<std::string> EffectiveRoomServers() const;
+};
+
+struct ConfigResult {
+  std::optional<ServiceConfig> config;
+  std::string error;  // set when config is empty: file, line and reason
+};
+
+ConfigResult ParseServiceConfig(const std::string& text, const std::string& sourceName);
+ConfigResult LoadServiceConfig(const std::string& fileName);
+
+// The default config file looked for in the current folder when the
+// command line names none.
+inline constexpr char kDefaultConfigFile[] = "velora-service.conf";
+inline constexpr int kMaxRoomServers = 20;

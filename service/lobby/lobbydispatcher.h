@@ -1,0 +1,31 @@
+#pragma once
+// Turns one message from a client of the lobby port into the answer: the
+// hello, the login and the bank request are answered; anything else, and
+// any packet that does not have exactly its message's size or does not
+// decode, is refused with the reason for the log.
+
+#include <QByteArray>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "service/bank/bankhandler.h"
+#include "service/lobby/loginhandler.h"
+
+struct DispatchOutcome {
+  QByteArray answer;    // empty when refused
+  std::string refusal;  // why, for the log
+};
+
+class LobbyDispatcher {
+ public:
+  LobbyDispatcher(const LoginHandler& login, const BankHandler& bank)
+      : FLogin(login), FBank(bank) {}
+
+  // Message is the payload after the transport's identifier byte.
+  DispatchOutcome Answer(const uint8_t* message, size_t size, int32_t sessionValue) const;
+
+ private:
+  const LoginHandler& FLogin;
+  const BankHandler& FBank;
+};

@@ -1,0 +1,124 @@
+// velora-service: the lobby and bank, the rooms and the web pages the
+// client talks to, in one program.
+//
+//   velora-service [--config FILE]
+//
+// Without --config it reads velora-service.conf from the current folder
+// when there is one, else it runs on its defaults. Once every port is
+// bound it prints one line to standard output,
+//   velora-service ready lobby=7400 ...
+// with the port of each module (useful with ports of 0, which the kernel
+// picks), and it runs until SIGINT or SIGTERM. The log goes to standard
+// error.
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "service/bank/bankhandler.h"
+#include "service/config.h"
+#include "service/lobby/lobbydispatcher.h"
+#include "service/lobby/lobbyserver.h"
+#include "service/lobby/loginhandler.h"
+#include "service/log.h"
+#include "service/store/store.h"
+
+namespace {
+
+struct Arguments {
+  std::string configFile;
+  bool help = false;
+  std::string error;
+};
+
+Arguments ParseArguments(int argc, char** argv) {
+  Arguments arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      arguments.help = true;
+    } else if (argument == "--config" && i + 1 < argc) {
+      arguments.configFile = argv[++i];
+    } else {
+      arguments.error = "unknown argument: " + argument;
+    }
+  }
+  return arguments;
+}
+
+ConfigResult ReadConfig(const std::string& configFile) {
+  if (!configFile.empty()) return LoadServiceConfig(configFile);
+  if (std::filesystem::exists(kDefaultConfigFile)) return LoadServiceConfig(kDefaultConfigFile);
+  return ParseServiceConfig({}, "defaults");
+}
+
+// The ports of the started modules, announced once all are bound.
+class ReadyLine {
+ public:
+  void Add(const std::string& module, uint16_t port) {
+    FText += " " + module + "=" + std::to_string(port);
+  }
+  void Print() const {
+    std::printf("velora-service ready%s\n", FText.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  std::string FText;
+};
+
+// SIGINT and SIGTERM are taken by sigwait; blocked before any thread starts,
+// so every thread inherits the mask.
+sigset_t BlockStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+int Fail(const std::string& text) {
+  servicelog::Error("service", text);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments arguments = ParseArguments(argc, argv);
+  if (arguments.help) {
+    std::printf("usage: velora-service [--config FILE]\n");
+    return 0;
+  }
+  if (!arguments.error.empty()) return Fail(arguments.error);
+  const ConfigResult loaded = ReadConfig(arguments.configFile);
+  if (!loaded.config) return Fail("settings: " + loaded.error);
+  const ServiceConfig& config = *loaded.config;
+  const sigset_t stopSignals = BlockStopSignals();
+
+  std::unique_ptr<Store> store;
+  try {
+    store = std::make_unique<Store>(config.databasePath, StoreOptions{config.roomPort, true});
+  } catch (const StoreError& error) {
+    return Fail(std::string("store: ") + error.what());
+  }
+  ReadyLine ready;
+
+  LoginHandler login(*store, {config.requiredVersion, config.EffectiveRoomServers()});
+  BankHandler bank(*store);
+  LobbyDispatcher dispatcher(login, bank);
+  LobbyServer lobby(dispatcher, {config.bindAddress, config.lobbyPort});
+  std::string error;
+  if (!lobby.Start(error)) return Fail("lobby: " + error);
+  ready.Add("lobby", lobby.Port());
+
+  ready.Print();
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  servicelog::Info("service", "stopping on signal " + std::to_string(received));
+  lobby.Stop();
+  return 0;
+}

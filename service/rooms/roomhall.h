@@ -1,0 +1,130 @@
+#pragma once
+// The rooms of the service and everyone in them: entry checks, the user
+// lists, chat and whispers, shakes, dice, favourites, the microphone queue,
+// mutes, kicks, the black list, managers and IP queries. Every right the
+// client checks is checked here again, from the service's own records:
+// nothing a client claims about itself is believed.
+//
+// One thread drives a hall (the room service's network thread); it takes
+// no locks of its own. The store is thread-safe.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/ticks.h"
+#include "room.pb.h"
+#include "room/roomrecords.h"
+#include "service/rooms/roomoutbox.h"
+#include "service/store/store.h"
+
+namespace rooms {
+
+struct HallOptions {
+  // The tick counter the time rules read.
+  const Clock* clock = nullptr;
+  // Seconds since the epoch, for mutes kept in the store.
+  std::function<int64_t()> nowSeconds;
+  // The spacing of chat lines; switched off only by benchmarks that
+  // measure the transport.
+  bool enforceChatSpacing = true;
+  // The largest chat HTML a line may carry, in bytes.
+  size_t maxChatBytes = 8192;
+};
+
+class RoomHall {
+ public:
+  RoomHall(Store& store, RoomOutbox& outbox, HallOptions options = {});
+
+  void Connected(SessionId session, uint32_t ipNetworkOrder);
+  // A well-formed message of the session.
+  void Received(SessionId session, const velora::room::ClientMessage& message);
+  // The session ended (left, dropped or timed out).
+  void Disconnected(SessionId session);
+
+  size_t SessionCount() const { return FSessions.size(); }
+
+ private:
+  static constexpr int kPublicMicSlots = 3;
+
+  struct Member {
+    SessionId session = 0;
+    uint32_t ip = 0;
+    bool entered = false;
+    int64_t roomId = 0;
+    Account account;
+    uint16_t role = 0;
+    bool hidden = false;
+    bool muted = false;
+    int micState = 0;
+    uint32_t enteredTick = 0;
+    uint32_t lastChatTick = 0;
+    bool hasChatted = false;
+    uint32_t lastShakeTick = 0;
+    bool hasShaken = false;
+  };
+
+  struct LiveRoom {
+    RoomRecord record;
+    std::map<uint32_t, SessionId> members;  // by account number
+    std::array<uint32_t, kPublicMicSlots> micSlots{};
+    std::deque<uint32_t> micQueue;
+    std::set<uint32_t> blockedIps;
+  };
+
+  uint32_t Now() const;
+  Member* Find(SessionId session);
+  Member* MemberIn(LiveRoom& room, uint32_t userId);
+  LiveRoom* RoomOf(const Member& member);
+
+  void Enter(Member& member, const velora::room::EnterRequest& request);
+  std::string EntryRefusal(const Member& member, const velora::room::EnterRequest& request,
+                           const Account* account, const RoomRecord* room, uint16_t role) const;
+  void Admit(Member& member, LiveRoom& room);
+  void Leave(Member& member, bool announce);
+
+  void Chat(Member& member, const velora::room::ChatRequest& request);
+  void Shake(Member& member, uint32_t target);
+  void Dice(Member& member);
+  void Favorite(Member& member);
+  void RequestMic(Member& member, int kind);
+  void LeaveMic(Member& member);
+  void InviteToMic(Member& member, int kind, uint32_t target);
+  void DropFromMic(Member& member, uint32_t target);
+  void Manage(Member& member, int action, uint32_t target);
+  void MuteUser(Member& member, const velora::room::MuteRequest& request);
+  void Managers(Member& member, velora::room::ManagerOp op, uint32_t target);
+  void QueryIp(Member& member, uint32_t target);
+
+  // The user menu's decision for the own member over the target.
+  bool MenuAllows(const Member& own, const LiveRoom& room, const Member& target,
+                  int item) const;
+  uint16_t RoomRole(const Account& account, const RoomRecord& room) const;
+  void Kick(LiveRoom& room, Member& target, const char* text);
+  void SetMicState(LiveRoom& room, Member& member, int state);
+  void FreePublicMic(LiveRoom& room, Member& member);
+  void PromoteQueue(LiveRoom& room);
+
+  velora::room::User UserOf(const Member& member) const;
+  std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);
+  void Notify(const Member& member, const std::string& utf8Text);
+  void Broadcast(const LiveRoom& room, const velora::room::ServerMessage& message,
+                 SessionId except = 0);
+
+  Store& FStore;
+  RoomOutbox& FOutbox;
+  HallOptions FOptions;
+  std::map<SessionId, Member> FSessions;
+  std::map<int64_t, LiveRoom> FRooms;
+};
+
+// Texts: UTF-8 in the store, GBK on the wire.
+std::string ToWire(const std::string& utf8);
+std::string FromWire(const std::string& gbkBytes);
+
+}  // namespace rooms
