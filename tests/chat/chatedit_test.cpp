@@ -67,6 +67,11 @@ TEST_F(ChatEditTest, ReadingWrapsTheTextInTheFontAndEmptiesTheInput) {
             QStringLiteral("<FONT STYLE=\"font:10pt 宋体; color:#000000\">a&lt;b&gt;</FONT>"));
   EXPECT_EQ(Content(), QString());
   EXPECT_EQ(FInput->ReadChatInfo(), QString());
+
+  // A read empties the input also when nothing is sent.
+  Type("   ");
+  EXPECT_EQ(FInput->ReadChatInfo(), QString());
+  EXPECT_EQ(Content(), QString());
 }
 
 TEST_F(ChatEditTest, InsertedEmotionsReadBackAsCodesBetweenTheText) {
