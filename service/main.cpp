@@ -23,6 +23,7 @@
 #include "service/lobby/lobbyserver.h"
 #include "service/lobby/loginhandler.h"
 #include "service/log.h"
+#include "service/rooms/roomservice.h"
 #include "service/store/store.h"
 
 namespace {
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
   std::string error;
   if (!lobby.Start(error)) return Fail("lobby: " + error);
   ready.Add("lobby", lobby.Port());
+  rooms::RoomService roomService(*store);
+  if (!roomService.Start(config.bindAddress, config.roomPort)) return Fail("rooms: cannot bind");
+  ready.Add("rooms", roomService.Port());
 
   ready.Print();
   int received = 0;

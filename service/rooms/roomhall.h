@@ -19,6 +19,7 @@
 
 #include "common/ticks.h"
 #include "room.pb.h"
+#include "room/rights.h"
 #include "room/roomrecords.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/store/store.h"
@@ -103,7 +104,7 @@ class RoomHall {
 
   // The user menu's decision for the own member over the target.
   bool MenuAllows(const Member& own, const LiveRoom& room, const Member& target,
-                  int item) const;
+                  rights::MenuItem item) const;
   uint16_t RoomRole(const Account& account, const RoomRecord& room) const;
   void Kick(LiveRoom& room, Member& target, const char* text);
   void SetMicState(LiveRoom& room, Member& member, int state);

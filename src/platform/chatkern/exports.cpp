@@ -3,7 +3,7 @@
 
 #include "platform/chatkern/chatkernapi.h"
 #include "platform/chatkern/hostapplication.h"
-#include "platform/chatkern/idleclientengine.h"
+#include "platform/chatkern/roomengine.h"
 
 extern "C" {
 
@@ -13,7 +13,7 @@ CHATKERN_API void SetApplication(QCoreApplication* application) {
 
 CHATKERN_API bool CreateClientEngine(IClientEngine** engine) {
   if (!engine) return false;
-  *engine = new (std::nothrow) chatkern::TIdleClientEngine();
+  *engine = new (std::nothrow) chatkern::TRoomEngine();
   return *engine != nullptr;
 }
 }

@@ -1,0 +1,153 @@
+#include "service/rooms/roomservice.h"
+
+#include <array>
+
+#include "service/log.h"
+
+namespace rooms {
+
+namespace vr = velora::room;
+
+namespace {
+constexpr char kModule[] = "rooms";
+constexpr size_t kChannelCount = 1;
+// The thread looks at the stop flag at least this often; arrivals wake it
+// at once.
+constexpr enet_uint32 kWaitMs = 20;
+// The goodbye value of a server that ends a session.
+constexpr enet_uint32 kGoodbye = 1;
+
+bool InitializeEnetOnce() {
+  static const bool initialized = enet_initialize() == 0;
+  return initialized;
+}
+
+std::string PeerText(const ENetPeer* peer) {
+  std::array<char, 64> host{};
+  enet_address_get_host_ip(&peer->address, host.data(), host.size());
+  return std::string(host.data()) + ":" + std::to_string(peer->address.port);
+}
+
+SessionId SessionOf(const ENetPeer* peer) {
+  return static_cast<SessionId>(reinterpret_cast<uintptr_t>(peer->data));
+}
+}  // namespace
+
+RoomService::RoomService(Store& store, RoomServiceOptions options)
+    : FOptions(std::move(options)), FHall(store, *this, FOptions.hall) {}
+
+RoomService::~RoomService() { Stop(); }
+
+bool RoomService::Start(const std::string& bindAddress, uint16_t port) {
+  if (FHost || !InitializeEnetOnce()) return false;
+  ENetAddress address{};
+  address.port = port;
+  if (bindAddress.empty()) {
+    address.host = ENET_HOST_ANY;
+  } else if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
+    return false;
+  }
+  FHost = enet_host_create(&address, FOptions.maxPeers, kChannelCount, 0, 0);
+  if (!FHost) return false;
+  FPort = FHost->address.port;
+  FStop = false;
+  FThread = std::thread(&RoomService::Run, this);
+  servicelog::Info(kModule, "rooms listening on port " + std::to_string(FPort));
+  return true;
+}
+
+void RoomService::Stop() {
+  if (!FThread.joinable()) return;
+  FStop = true;
+  FThread.join();
+  enet_host_destroy(FHost);
+  FHost = nullptr;
+}
+
+void RoomService::Run() {
+  ENetEvent event;
+  while (!FStop) {
+    int got = enet_host_service(FHost, &event, kWaitMs);
+    while (got > 0) {
+      Handle(event);
+      got = enet_host_service(FHost, &event, 0);
+    }
+    enet_host_flush(FHost);
+  }
+  for (const auto& [session, peer] : FPeers) enet_peer_disconnect_now(peer, kGoodbye);
+  enet_host_flush(FHost);
+  FPeers.clear();
+}
+
+void RoomService::Handle(ENetEvent& event) {
+  ENetPeer* peer = event.peer;
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+      const SessionId session = FNextSession++;
+      peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(session));
+      FPeers[session] = peer;
+      FHall.Connected(session, peer->address.host);
+      return;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+      const size_t length = event.packet->dataLength;
+      vr::ClientMessage message;
+      const bool tooLong = length > FOptions.maxMessageBytes;
+      const bool parsed = !tooLong && length > 0 &&
+                          message.ParseFromArray(event.packet->data, static_cast<int>(length)) &&
+                          message.body_case() != vr::ClientMessage::BODY_NOT_SET;
+      enet_packet_destroy(event.packet);
+      if (!parsed) {
+        Drop(peer, tooLong ? "oversized message (" + std::to_string(length) + " bytes)"
+                           : "malformed message");
+        return;
+      }
+      FHall.Received(SessionOf(peer), message);
+      return;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+      const SessionId session = SessionOf(peer);
+      if (FPeers.erase(session)) FHall.Disconnected(session);
+      peer->data = nullptr;
+      return;
+    }
+    case ENET_EVENT_TYPE_NONE:
+      return;
+  }
+}
+
+void RoomService::Drop(ENetPeer* peer, const std::string& why) {
+  servicelog::Warning(kModule, "dropped peer " + PeerText(peer) + ": " + why);
+  const SessionId session = SessionOf(peer);
+  enet_peer_disconnect_now(peer, kGoodbye);
+  peer->data = nullptr;
+  if (FPeers.erase(session)) FHall.Disconnected(session);
+}
+
+ENetPeer* RoomService::PeerOf(SessionId session) const {
+  const auto found = FPeers.find(session);
+  return found != FPeers.end() ? found->second : nullptr;
+}
+
+void RoomService::Send(SessionId session, const vr::ServerMessage& message) {
+  Broadcast({session}, message);
+}
+
+void RoomService::Broadcast(const std::vector<SessionId>& sessions,
+                            const vr::ServerMessage& message) {
+  if (sessions.empty()) return;
+  const std::string bytes = message.SerializeAsString();
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return;
+  for (SessionId session : sessions) {
+    if (ENetPeer* peer = PeerOf(session)) enet_peer_send(peer, 0, packet);
+  }
+  // ENet frees a packet that some peer took; one nobody took is ours.
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void RoomService::Disconnect(SessionId session) {
+  if (ENetPeer* peer = PeerOf(session)) enet_peer_disconnect_later(peer, kGoodbye);
+}
+
+}  // namespace rooms

@@ -1,0 +1,46 @@
+#pragma once
+// The HTML lines the engine shows for what the room service tells it, in
+// the style of the room's own lines: nickname links "id:<ID>:<nickname>",
+// the seal and rank pictures before a nickname, then the sender's text as
+// the sender wrote it (the room cleans it before it reaches a view).
+
+#include <QString>
+#include <cstdint>
+
+namespace chatkern {
+
+struct TLineParty {
+  uint32_t UserID = 0;
+  QString NickName;
+  uint16_t Role = 0;
+  uint16_t VipKind = 0;
+  int32_t Seal = 0;  // 0 or less: none
+};
+
+class TChatLineHtml {
+ public:
+  // programFolder ends with "/"; pictures are found under it.
+  explicit TChatLineHtml(QString programFolder) : FFolder(std::move(programFolder)) {}
+
+  // A line from `from`; receiverId 0 is everyone. The own user reads
+  // "您" for a line addressed to them.
+  QString Chat(const TLineParty& from, const TLineParty& to, bool whisper, bool toMe,
+               const QString& html) const;
+  QString Entered(const TLineParty& user) const;
+  QString Left(const TLineParty& user) const;
+  QString Dice(const TLineParty& user, int points) const;
+  QString Shaken(const TLineParty& from) const;
+  // The owner's greeting: the text with its "{style}" part as the style.
+  QString Greeting(const QString& welcome) const;
+
+  static QString System(const QString& text);
+  static QString EscapeNick(const QString& nick);
+
+ private:
+  QString Badges(const TLineParty& party) const;
+  static QString Link(const TLineParty& party, const QString& shown, const QString& cls);
+
+  QString FFolder;
+};
+
+}  // namespace chatkern

@@ -1,0 +1,114 @@
+#pragma once
+// The room engine: speaks the room protocol to the room service over one
+// TRoomConnection and answers the room window through its sink, always on
+// the thread that made the engine (the GUI thread). It keeps the records
+// the getters hand out current from the service's notices.
+
+#include <QString>
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "platform/chatkern/chatlinehtml.h"
+#include "platform/chatkern/roomconnection.h"
+#include "room/clientengine.h"
+
+namespace chatkern {
+
+class TRoomEngine final : public IClientEngine {
+ public:
+  // Starts with one reference, the creator's.
+  explicit TRoomEngine(TRoomTimings timings = {});
+  TRoomEngine(const TRoomEngine&) = delete;
+  TRoomEngine& operator=(const TRoomEngine&) = delete;
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+
+  void SetSink(IClientViewSink* sink) override;
+  void AddServer(uint32_t ipv4) override;
+  void ClearServers() override;
+  void EnterRoom(uint32_t roomId, uint32_t userId, const char* roomPassword,
+                 const char* loginDigest, uint16_t port, uint8_t hidden,
+                 uint32_t roomsEntered) override;
+  void LeaveRoom() override;
+  void RequestMic(int32_t kind) override;
+  void InviteToMic(int32_t kind, uint32_t userId) override;
+  void LeaveMic() override;
+  void DropFromMic(uint32_t userId) override;
+  void Reserved10() override {}
+  void SendChatText(uint32_t AUserIDTo, const char* ANickNameTo, uint8_t AIsStealthily,
+                    uint8_t AIsAutoReply, const char* AHtml) override;
+  // Operations whose service side comes later send nothing yet.
+  void GiveGift(uint32_t, int32_t, int32_t, const char*, uint8_t) override {}
+  void GiveCheque(uint32_t, int32_t, int32_t, const char*) override {}
+  const TRoomSelfInfo* GetMyInfo() override;
+  const TRoomUserInfo* GetUserInfo(uint32_t userId) override;
+  void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
+  void ExchangePoints(int32_t) override {}
+  void PlayDice(int32_t kind) override;
+  void AddFavorite() override;
+  void QueryUserDetail(uint32_t) override {}
+  void SealUser(uint32_t, int32_t, const char*) override {}
+  void ClearSeal(uint32_t, const char*) override {}
+  void QueryUserIP(uint32_t userId) override;
+  void AddTempManager(uint32_t userId) override;
+  void RemoveTempManager(uint32_t userId) override;
+  void AddRoomManager(uint32_t userId) override;
+  void ManageUser(int32_t action, uint32_t userId) override;
+  void SendRoomNotice(const char*) override {}
+  void SendSystemNotice(const char*) override {}
+  void SendLoudspeaker(const char*, uint8_t) override {}
+  const TRoomInfo* GetRoomInfo() override;
+  const TRoomTexts* GetRoomTexts() override;
+  void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
+  void RequestPrivateVideo(uint32_t) override {}
+  void CloseUserVideo(uint32_t) override {}
+  void CutMicViewer(uint32_t) override {}
+  void AnswerPrivateVideo(uint32_t, uint8_t) override {}
+  void MuteUser(uint32_t userId, int32_t kind, uint32_t durationMs, uint8_t mute) override;
+  void ReleaseEngine() override;
+  void ShakeUser(uint32_t userId) override;
+
+ private:
+  enum class State { Idle, Connecting, Entering, Entered };
+
+  ~TRoomEngine();
+
+  void Send(const velora::room::ClientMessage& message);
+  void OnConnected();
+  void OnUnreachable();
+  void OnLost();
+  void OnMessage(const velora::room::ServerMessage& message);
+
+  void HandleEnterResult(const velora::room::EnterResult& result);
+  void HandleUserEntered(const velora::room::User& user);
+  void HandleUserLeft(uint32_t userId);
+  void HandleChat(const velora::room::ChatLine& line);
+  void HandleNotice(const velora::room::Notice& notice);
+  void HandleMicState(uint32_t userId, int32_t micState);
+  void HandleRole(uint32_t userId, uint32_t role);
+  void HandleMuted(uint32_t userId, bool muted);
+  void HandleSessionEnd(const velora::room::SessionEnd& end);
+  void ForgetRoom();
+
+  TLineParty PartyOf(const velora::room::User& user) const;
+
+  std::atomic<uint32_t> FRefCount{1};
+  IClientViewSink* FSink = nullptr;
+  bool FEnded = false;
+  TRoomConnection* FConnection;  // freed through Detach
+  State FState = State::Idle;
+  bool FEndAnnounced = false;  // a final session end was told already
+  std::vector<uint32_t> FServers;
+  velora::room::EnterRequest FEnter;
+  uint16_t FPort = 0;
+
+  TChatLineHtml FLines;
+  TRoomSelfInfo FSelf{};
+  TRoomInfo FRoom{};
+  TRoomTexts FTexts{};
+  std::map<uint32_t, TRoomUserInfo> FUsers;
+};
+
+}  // namespace chatkern
