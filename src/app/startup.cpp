@@ -5,6 +5,7 @@
 
 #include "app/errorhandler.h"
 #include "app/shownwindowreporter.h"
+#include "common/log.h"
 #include "common/maskoffset.h"
 
 #if defined(Q_OS_UNIX)
@@ -56,8 +57,11 @@ int RunProgram(QApplication& app, const TProgramParts& parts) {
   Guarded([&] {
     dorvane = std::make_unique<TgDorvane>(parts.CreateCatalogues);
     gDorvane = dorvane.get();
+    DebugLog(QStringLiteral("start-up: data module created"));
     if (parts.Windows) parts.Windows->CreateWindows();
+    DebugLog(QStringLiteral("start-up: windows created"));
     const int login = parts.Windows ? parts.Windows->ShowLogin() : 0;
+    DebugLog(QStringLiteral("start-up: login result %1").arg(login));
     // Only a successful login leads into the lobby; a cancelled one ends the
     // program without showing it.
     if (login == kLoginResultOk) exitCode = RunMessageLoop(parts);
@@ -68,5 +72,6 @@ int RunProgram(QApplication& app, const TProgramParts& parts) {
   if (parts.Windows) Guarded([&] { parts.Windows->DestroyWindows(); });
   gDorvane = nullptr;
   dorvane.reset();
+  DebugLog(QStringLiteral("shutdown: done"));
   return exitCode;
 }

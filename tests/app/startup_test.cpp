@@ -147,10 +147,14 @@ class ProgramRunTest : public testing::Test {
 TEST_F(ProgramRunTest, ACancelledLoginEndsTheProgramWithoutShowingAnyWindow) {
   program.WriteFile("Filter.txt", "word\r\n");
   Run();
-  const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_FALSE(out.contains("window shown")) << out.toStdString();
+  // The debug console tells every step and every window shown.
+  const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
+            (QStringList{"start-up: data module created", "start-up: windows created",
+                         "start-up: login result 0", "shutdown: done"}))
+      << out.toStdString();
   EXPECT_TRUE(program.LogFiles().isEmpty());
 }
 
