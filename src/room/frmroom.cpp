@@ -1,0 +1,349 @@
+#include "room/frmroom.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/gdorvane.h"
+#include "app/messageboxes.h"
+#include "app/skin.h"
+#include "chat/chatedit.h"
+#include "chat/framechatview.h"
+#include "chat/htmlchatview.h"
+#include "chat/htmlroomnote.h"
+#include "common/apppath.h"
+#include "common/userfont.h"
+#include "common/version.h"
+#include "media/userlistpanel.h"
+#include "room/frmloginhint.h"
+
+namespace {
+
+constexpr int kClientWidth = 1008;
+constexpr int kClientHeight = 720;
+constexpr int kTopBarHeight = 49;
+constexpr int kLeftWidth = 244;
+constexpr int kRightWidth = 250;
+constexpr int kVideoWidth = 242;
+constexpr int kVideoHeight = 206;
+constexpr int kGiftHeight = 192;
+constexpr int kHornHeight = 180;
+constexpr int kHornBarHeight = 42;
+constexpr quint32 kHornBackColor = 16248827;
+
+QWidget* NamedPanel(const char* name, const char* skin, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(name);
+  if (skin) SetSkinElement(panel, skin);
+  return panel;
+}
+
+QPushButton* NamedButton(const char* name, const QString& caption, const char* skin,
+                         QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  if (skin) SetSkinElement(button, skin);
+  return button;
+}
+
+}  // namespace
+
+TfrmRoom* TfrmRoom::Create(QWidget* lobby, TfrmLoginHint* hint,
+                           std::unique_ptr<IRoomEngineSource> engines, const Clock& clock) {
+  auto* room = new TfrmRoom(lobby, hint, std::move(engines), clock);
+  if (!room->CreateRoom()) {
+    delete room;
+    return nullptr;
+  }
+  return room;
+}
+
+TfrmRoom::TfrmRoom(QWidget* lobby, TfrmLoginHint* hint, std::unique_ptr<IRoomEngineSource> engines,
+                   const Clock& clock)
+    : QWidget(nullptr, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint),
+      FLobby(lobby),
+      FHint(hint),
+      FEngines(std::move(engines)),
+      FClock(clock) {
+  setObjectName("frmRoom");
+  setWindowTitle(QStringLiteral("房间"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  FReconnect.setInterval(ReconnectDefaultMs);
+  connect(&FReconnect, &QTimer::timeout, this, &TfrmRoom::tmrReConnectTimer);
+  connect(&FShakeTimer, &QTimer::timeout, this, &TfrmRoom::TimerShakeTimer);
+}
+
+TfrmRoom::~TfrmRoom() {
+  FReconnect.stop();
+  FShakeTimer.stop();
+  if (FEngines) FEngines->CloseInstance();
+}
+
+void TfrmRoom::Progress(const QString& text) {
+  if (FHint) FHint->SetStatus(text);
+}
+
+bool TfrmRoom::CreateRoom() {
+  Progress(QStringLiteral("正在创建房间..."));
+  BuildSystemMenu();
+  FClosing = false;
+  FLastSendTick = FEnteredTick = FLastShakeTick = 0;
+  FShakeRect = QRect();
+  FShakeTimer.setInterval(ShakeStepMs);
+  Progress(QStringLiteral("正在读取房间资源..."));
+  Progress(QStringLiteral("正在初始化房间数据..."));
+  BuildLayout();
+  if (!FEngines || !FEngines->CreateInstance() || !FEngines->Engine()) return false;
+  Engine()->SetSink(this);
+  WirePanels();
+  return true;
+}
+
+void TfrmRoom::BuildSystemMenu() {
+  FSystemMenu = new QMenu(this);
+  FSystemMenu->setObjectName("systemMenu");
+  FSystemMenu->addSeparator();
+  QAction* about = FSystemMenu->addAction(QStringLiteral("关于 Velora科技 (&A)  "));
+  about->setData(AboutCommand);
+  connect(FSystemMenu, &QMenu::triggered, this,
+          [this](QAction* item) { SystemCommand(item->data().toInt()); });
+}
+
+void TfrmRoom::SystemCommand(int command) {
+  if (command != AboutCommand) return;
+  ShowMessageBox(this, QStringLiteral("Velora %1").arg(CurrentFileVersion()),
+                 QStringLiteral("关于 Velora科技"), TMsgIcon::Information);
+}
+
+void TfrmRoom::BuildLayout() {
+  resize(kClientWidth, kClientHeight);
+  setMinimumSize(800, 480);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(BuildTopBar());
+  auto* body = new QHBoxLayout();
+  body->setSpacing(0);
+  body->addWidget(BuildLeftColumn());
+  frameChatView = new TframeChatView(this);
+  frameChatView->setObjectName("frameChatView");
+  frameChatView->setAutoFillBackground(true);
+  QPalette cream = frameChatView->palette();
+  cream.setColor(QPalette::Window, QColor(255, 251, 240));
+  frameChatView->setPalette(cream);
+  body->addWidget(frameChatView, 1);
+  body->addWidget(BuildRightColumn());
+  outer->addLayout(body, 1);
+  BuildUserMenu();
+}
+
+QWidget* TfrmRoom::BuildTopBar() {
+  pnlTop = NamedPanel("pnlTop", "panel_room_top", this);
+  pnlTop->setFixedHeight(kTopBarHeight);
+  pnlTop->installEventFilter(this);
+  auto* row = new QHBoxLayout(pnlTop);
+  row->setContentsMargins(8, 2, 8, 2);
+  lblRoomName = new QLabel(pnlTop);
+  lblRoomName->setObjectName("lblRoomName");
+  QFont nameFont(QStringLiteral("宋体"));
+  nameFont.setPixelSize(14);
+  nameFont.setBold(true);
+  lblRoomName->setFont(nameFont);
+  HTMLRoomNote = new THTMLRoomNote(pnlTop);
+  HTMLRoomNote->setObjectName("HTMLRoomNote");
+  btnRoomOwnerSetting =
+      NamedButton("btnRoomOwnerSetting", QStringLiteral("室主"), "button_top_owner_set", pnlTop);
+  btnRoomOwnerSetting->hide();
+  lblID = new QLabel(QStringLiteral("帐号："), pnlTop);
+  lbID = new QLabel(pnlTop);
+  lbID->setObjectName("lbID");
+  lblNick = new QLabel(QStringLiteral("昵称："), pnlTop);
+  lbName = new QLabel(pnlTop);
+  lbName->setObjectName("lbName");
+  row->addWidget(lblRoomName);
+  row->addWidget(HTMLRoomNote, 1);
+  row->addWidget(btnRoomOwnerSetting);
+  row->addWidget(lblID);
+  row->addWidget(lbID);
+  row->addWidget(lblNick);
+  row->addWidget(lbName);
+  return pnlTop;
+}
+
+QWidget* TfrmRoom::BuildLeftColumn() {
+  pnlLeft = NamedPanel("pnlLeft", "panel_room_left", this);
+  pnlLeft->setFixedWidth(kLeftWidth);
+  auto* column = new QVBoxLayout(pnlLeft);
+  column->setContentsMargins(1, 0, 1, 0);
+  column->setSpacing(0);
+  QWidget** panels[] = {&frameAV1, &frameAV2, &frameAV3};
+  const char* names[] = {"frameAV1", "frameAV2", "frameAV3"};
+  for (int i = 0; i < 3; ++i) {
+    *panels[i] = NamedPanel(names[i], nullptr, pnlLeft);
+    (*panels[i])->setFixedSize(kVideoWidth, kVideoHeight);
+    column->addWidget(*panels[i]);
+  }
+  column->addStretch(1);
+  frameUserCtr = NamedPanel("frameUserCtr", nullptr, pnlLeft);
+  frameUserCtr->setMinimumHeight(60);
+  column->addWidget(frameUserCtr);
+  return pnlLeft;
+}
+
+QWidget* TfrmRoom::BuildRightColumn() {
+  pnlRight = NamedPanel("pnlRight", "panel_room_left", this);
+  pnlRight->setFixedWidth(kRightWidth);
+  auto* column = new QVBoxLayout(pnlRight);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  pnlUserInfo = NamedPanel("pnlUserInfo", nullptr, pnlRight);
+  auto* info = new QHBoxLayout(pnlUserInfo);
+  imgHead = new QLabel(pnlUserInfo);
+  imgHead->setObjectName("imgHead");
+  lblName = new QLabel(pnlUserInfo);
+  lblName->setObjectName("lblName");
+  info->addWidget(imgHead);
+  info->addWidget(lblName, 1);
+  pnlUserInfo->hide();
+  column->addWidget(pnlUserInfo);
+
+  pnlUserList = new TUserListPanel(pnlRight);
+  pnlUserList->setObjectName("pnlUserList");
+  SetSkinElement(pnlUserList, "panel_user");
+  column->addWidget(pnlUserList, 1);
+  btnLookMe = NamedButton("btnLookMe", QStringLiteral("我在哪儿"), nullptr, pnlUserList);
+  btnLookMe->setFixedHeight(20);
+  btnLookMe->move(kRightWidth - btnLookMe->sizeHint().width() - 2, 1);
+  btnLookMe->raise();
+
+  pnlGift = NamedPanel("pnlGift", "panel_gift", pnlRight);
+  pnlGift->setFixedHeight(kGiftHeight);
+  column->addWidget(pnlGift);
+
+  pnlHorn = NamedPanel("pnlHorn", "panel_horn", pnlRight);
+  pnlHorn->setFixedHeight(kHornHeight);
+  auto* horn = new QVBoxLayout(pnlHorn);
+  horn->setContentsMargins(0, 0, 0, 0);
+  horn->setSpacing(0);
+  ChatHorn = new THtmlChatView(pnlHorn);
+  ChatHorn->setObjectName("ChatHorn");
+  ChatHorn->SetBackColor(kHornBackColor);
+  horn->addWidget(ChatHorn, 1);
+  pnlHornBar = NamedPanel("pnlHornBar", "panel_room_right_bottom", pnlHorn);
+  pnlHornBar->setFixedHeight(kHornBarHeight);
+  auto* bar = new QHBoxLayout(pnlHornBar);
+  btnModifyInfo = NamedButton("btnModifyInfo", QString(), "button_modifyinfo", pnlHornBar);
+  btnAddCards = NamedButton("btnAddCards", QString(), "button_addcard", pnlHornBar);
+  bar->addWidget(btnModifyInfo);
+  bar->addWidget(btnAddCards);
+  horn->addWidget(pnlHornBar);
+  column->addWidget(pnlHorn);
+  return pnlRight;
+}
+
+void TfrmRoom::WirePanels() {
+  // The user list.
+  if (gDorvane) {
+    pnlUserList->SetImageLists(&gDorvane->imgLstUserOrder, &gDorvane->PngSeal,
+                               &gDorvane->pngUserList);
+  }
+  connect(pnlUserList, &TUserListPanel::OnSelectUser, this,
+          [this](QTreeWidgetItem*, int id, const QString& nick) {
+            frameChatView->SelectChatTarget(id, nick);
+          });
+  pnlUserList->SetPopupMenu(popUserList);
+  connect(btnLookMe, &QPushButton::clicked, this, &TfrmRoom::btnLookMeClick);
+  connect(btnAddCards, &QPushButton::clicked, this, &TfrmRoom::btnAddCardsClick);
+
+  // The chat frame: the room takes over sending and some toolbar buttons.
+  TframeChatView* frame = frameChatView;
+  connect(frame, &TframeChatView::OnChangeFont, this, &TfrmRoom::ChatFontChanged);
+  connect(frame, &TframeChatView::OnSendChat, this, &TfrmRoom::frameChatViewSendChat);
+  disconnect(frame->btnSendMsg, &QPushButton::clicked, frame, &TframeChatView::btnSendMsgClick);
+  connect(frame->btnSendMsg, &QPushButton::clicked, this, &TfrmRoom::frameChatViewbtnSendMsgClick);
+  connect(frame->hceChat, &THtmlChatEdit::OnEnterChat, this,
+          &TfrmRoom::frameChatViewbtnSendMsgClick);
+  connect(frame->btnShakeSomeBody, &QToolButton::clicked, this, &TfrmRoom::btnShakeSomeBodyClick);
+  connect(frame->btnBet, &QToolButton::clicked, this, &TfrmRoom::btnBetClick);
+  connect(frame->btnFavorites, &QToolButton::clicked, this, &TfrmRoom::btnFavoritesClick);
+  for (THtmlChatView* view : {frame->hcvPublic, frame->hcvPrivate}) {
+    connect(view, &THtmlChatView::OnSelect, this, &TfrmRoom::LinkSelected);
+    connect(view, &THtmlChatView::OnSelectToChat, this, [this](int id, const QString& nick) {
+      if (!IsOwn(id)) frameChatView->SelectChatTarget(id, nick);
+    });
+    connect(view, &THtmlChatView::OnFindinUserList, this,
+            [this](int id, const QString&) { pnlUserList->ShowUser(id); });
+  }
+
+  // The room note and the loudspeaker view.
+  const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
+  HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
+                         QStringLiteral("#FEE9BC"));
+  ChatHorn->InitView();
+}
+
+bool TfrmRoom::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlTop) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      setWindowState(windowState() ^ Qt::WindowMaximized);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) {
+        FSystemMenu->popup(mouse->globalPosition().toPoint());
+      } else if (windowHandle()) {
+        windowHandle()->startSystemMove();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmRoom::ShowRoom() {
+  if (const TRoomSelfInfo* me = MyInfo()) {
+    if (gDorvane) {
+      const QPixmap face = gDorvane->FaceList.Pixmap(me->Face());
+      if (!face.isNull()) imgHead->setPixmap(face);
+    }
+    lblName->setText(me->NickName());
+  }
+  frameChatView->hcvPublic->InitView();
+  frameChatView->SetChatFont(UserFont().Chat);
+  if (FHint) FHint->hide();
+  if (!FShown) PlaceOnScreen();
+  FShown = true;
+  show();
+}
+
+void TfrmRoom::PlaceOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  if (screen->geometry().width() > 1024) {
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  } else {
+    setGeometry(area);
+  }
+}
+
+const TRoomSelfInfo* TfrmRoom::MyInfo() const { return Engine() ? Engine()->GetMyInfo() : nullptr; }
+
+const TRoomInfo* TfrmRoom::RoomInfo() const { return Engine() ? Engine()->GetRoomInfo() : nullptr; }
+
+bool TfrmRoom::IsOwn(int userId) const { return static_cast<quint32>(userId) == FLoginInfo.UserID; }
+
+void TfrmRoom::FrameNotice(const QString& text) { frameChatView->ShowSystemMessage(text); }

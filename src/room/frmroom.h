@@ -1,0 +1,229 @@
+#pragma once
+// TfrmRoom: the window of one entered room. It owns its engine, connects
+// and reconnects, answers the engine's events (it is the engine's sink) by
+// updating its panels, and turns the user's actions into engine requests
+// after checking the own rights. Its work is split by concern:
+//   frmroom.cpp            creation, layout, showing, window handling
+//   frmroomconnection.cpp  connecting, entry, losses, closing, chat lines
+//   frmroomevents.cpp      the other engine events
+//   frmroomcommands.cpp    the user's commands and their checks
+//   frmroomusermenu.cpp    the user list's menu and the chat links
+
+#include <QByteArray>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "common/ticks.h"
+#include "room/clientengine.h"
+#include "room/frmroomengine.h"
+#include "room/roomrecords.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidgetItem;
+class THTMLRoomNote;
+class THtmlChatView;
+class TUserListPanel;
+class TframeChatView;
+class TfrmLoginHint;
+
+class TfrmRoom : public QWidget, public IClientViewSink {
+  Q_OBJECT
+
+ public:
+  using TOnClosed = std::function<void(TfrmRoom*)>;
+  // Seal value of a user notice -> picture index of the seal list, -1 none.
+  using TSealImageOf = std::function<int(int)>;
+
+  static constexpr int ReconnectDefaultMs = 15000;
+  static constexpr int ShakeStepMs = 40;
+  static constexpr int AboutCommand = 99;
+
+  // Makes the window (hidden) with an engine from `engines`; nullptr when
+  // no engine could be made. lobby: the owner of the window's message
+  // boxes; hint: the progress window, may be nullptr. The window frees
+  // itself when it has closed.
+  static TfrmRoom* Create(QWidget* lobby, TfrmLoginHint* hint,
+                          std::unique_ptr<IRoomEngineSource> engines,
+                          const Clock& clock = SystemClock::Instance());
+  ~TfrmRoom() override;
+
+  // What the lobby calls, in this order.
+  void SetOnClosed(TOnClosed onClosed) { FOnClosed = std::move(onClosed); }
+  void AddServerAddress(uint32_t address);
+  QTimer& tmrReConnect() { return FReconnect; }
+  void SetLoginInfo(quint32 roomId, quint32 userId, const QString& roomPassword,
+                    const QString& loginDigest, quint16 port, bool hidden);
+
+  const TRoomLoginInfo& LoginInfo() const { return FLoginInfo; }
+  const QStringList& Servers() const { return FServers; }
+  IClientEngine* Engine() const { return FEngines->Engine(); }
+  bool Closing() const { return FClosing; }
+  uint32_t EnteredTick() const { return FEnteredTick; }
+  // Successful room entries of this process so far.
+  static uint32_t EnteredRoomCount();
+
+  void Connect();
+  // The room's one way to put a line into its views.
+  void ShowRoomMessage(const QString& text, bool isPublic, int msgType);
+  // A system notice of the room itself: private view, never dropped.
+  void ShowRoomNotice(const QString& text);
+
+  void SetSealImageOf(TSealImageOf sealImageOf) { FSealImageOf = std::move(sealImageOf); }
+  // How often the task-bar entry was flashed for a private line.
+  int FlashCount() const { return FFlashCount; }
+  QMenu* SystemMenu() const { return FSystemMenu; }
+  void SystemCommand(int command);
+
+  // Timer ticks (the timers run them; tests call them directly).
+  void tmrReConnectTimer();
+  void TimerShakeTimer();
+  const QTimer& TimerShake() const { return FShakeTimer; }
+  void StartShake();
+
+  // Commands.
+  void frameChatViewbtnSendMsgClick();
+  void frameChatViewSendChat(int userIDTo, const QString& nickNameTo, bool isStealthily,
+                             bool isAutoReply, const QString& html);
+  void btnShakeSomeBodyClick();
+  void btnBetClick();
+  void btnFavoritesClick();
+  void btnLookMeClick();
+  void btnAddCardsClick();
+  void MicRequest(int kind);
+  void ChatFontChanged(const QString& fontText);
+  void LinkSelected(const QString& context);
+
+  // The user menu.
+  void popUserListPopup();
+  void UserMenuItemClick(QAction* item);
+
+  // IClientViewSink.
+  uint32_t AddRef() override { return ++FRefCount; }
+  uint32_t Release() override { return --FRefCount; }
+  void OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) override;
+  void OnEnterSuccess(const char* roomName, int32_t reserved1, uint32_t roomNumber, int32_t coins,
+                      int32_t points, uint16_t role, int32_t reserved2) override;
+  void OnBalance(int32_t coins, int32_t points) override;
+  void OnEnterFailed(const char* reason) override;
+  void OnTicker(const char* text, int32_t amount) override;
+  void OnRoomNote(const char* text) override;
+  void OnLoudspeaker(const char* text) override;
+  void OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
+                   uint16_t vipKind, uint16_t starKind, int16_t micState, uint8_t hasCamera,
+                   uint8_t isHidden, uint8_t isMuted, int32_t sealId) override;
+  void OnUserLeave(uint32_t userId) override;
+  void OnMicState(uint32_t userId, int32_t reserved1, int32_t reserved2, int32_t reserved3,
+                  int16_t micState) override;
+  void OnUserRole(uint32_t userId, uint16_t role) override;
+  void OnUserName(uint32_t userId, const char* nickName, int16_t face) override;
+  void OnUserDetail(uint32_t userId, int32_t points, int32_t coins, uint32_t ipAddress) override;
+  void OnRoomName(uint32_t roomNumber, const char* roomName) override;
+  void OnVideoOpen(uint8_t isOwn, uint32_t userId, const char* nickName, uint16_t role,
+                   uint16_t vipKind, int16_t micKind, uint16_t slot, uint32_t address,
+                   uint32_t secondAddress, uint16_t port) override;
+  void OnVideoClose(uint32_t userId, uint16_t slot) override;
+  void OnPrivateMicCut(uint32_t userId, const char* nickName) override;
+  void OnDisconnect(const char* text, int32_t kind) override;
+  void OnMessageToMe(uint32_t userId, const char* nickName, int32_t reserved) override;
+  void OnColorWord(const char* senderNickName, const char* receiverNickName, const char* text,
+                   uint32_t senderId, uint32_t receiverId, uint16_t senderRole,
+                   uint16_t senderVipKind, uint16_t receiverRole, uint16_t receiverVipKind,
+                   int32_t senderSeal, int32_t receiverSeal) override;
+  void OnUserMuted(uint32_t userId, int32_t reserved, uint8_t isMuted) override;
+  void OnGiftRecord(uint32_t senderId, uint32_t receiverId, const char* senderNickName,
+                    const char* receiverNickName, int32_t giftId, int32_t giftKind, int32_t count,
+                    const char* giftName, int32_t extra, int32_t value) override;
+  void OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind, int16_t second,
+                   int16_t kind) override;
+  void OnUserSeal(uint32_t userId, int32_t sealId) override;
+  void OnShake() override;
+  bool QueryTopGift(int32_t giftId) override;
+  const char* QueryGiftUnit(int32_t giftId) override;
+  void OnCityTitlesReset() override;
+  bool IsMessageMasked(int32_t kind) override;
+
+  // The controls, by their names.
+  QWidget* pnlTop;
+  QLabel* lblRoomName;
+  QLabel* lblID;
+  QLabel* lbID;
+  QLabel* lblNick;
+  QLabel* lbName;
+  QPushButton* btnRoomOwnerSetting;
+  THTMLRoomNote* HTMLRoomNote;
+  QWidget* pnlLeft;
+  QWidget* frameAV1;
+  QWidget* frameAV2;
+  QWidget* frameAV3;
+  QWidget* frameUserCtr;
+  TframeChatView* frameChatView;
+  QWidget* pnlRight;
+  QWidget* pnlUserInfo;
+  QLabel* imgHead;
+  QLabel* lblName;
+  TUserListPanel* pnlUserList;
+  QPushButton* btnLookMe;
+  QWidget* pnlGift;
+  QWidget* pnlHorn;
+  THtmlChatView* ChatHorn;
+  QWidget* pnlHornBar;
+  QPushButton* btnModifyInfo;
+  QPushButton* btnAddCards;
+  QMenu* popUserList;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TfrmRoom(QWidget* lobby, TfrmLoginHint* hint, std::unique_ptr<IRoomEngineSource> engines,
+           const Clock& clock);
+  bool CreateRoom();
+  void Progress(const QString& text);
+  void BuildLayout();
+  QWidget* BuildTopBar();
+  QWidget* BuildLeftColumn();
+  QWidget* BuildRightColumn();
+  void BuildSystemMenu();
+  void BuildUserMenu();
+  void WirePanels();
+  void ShowRoom();
+  void PlaceOnScreen();
+  bool AttachEngine();
+  const TRoomSelfInfo* MyInfo() const;
+  const TRoomInfo* RoomInfo() const;
+  bool IsOwn(int userId) const;
+  void FrameNotice(const QString& text);
+  QAction* MenuAction(const char* name, const QString& caption);
+
+  QWidget* FLobby;
+  QPointer<TfrmLoginHint> FHint;
+  std::unique_ptr<IRoomEngineSource> FEngines;
+  const Clock& FClock;
+  TOnClosed FOnClosed;
+  TSealImageOf FSealImageOf;
+  TRoomLoginInfo FLoginInfo;
+  QStringList FServers;
+  uint32_t FRefCount = 0;
+  bool FClosing = false;
+  bool FShown = false;
+  uint32_t FEnteredTick = 0;
+  uint32_t FLastSendTick = 0;
+  uint32_t FLastShakeTick = 0;
+  int FShakeCount = 0;
+  uint32_t FShakeStartTick = 0;
+  QRect FShakeRect;
+  QTimer FReconnect;
+  QTimer FShakeTimer;
+  QMenu* FSystemMenu = nullptr;
+  int FFlashCount = 0;
+  QByteArray FGiftUnit;
+};
