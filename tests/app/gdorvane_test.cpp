@@ -114,6 +114,7 @@ TEST_F(DataModuleTest, AMissingFilterFileLeavesOneLogLineAndNoImageLists) {
 TEST_F(DataModuleTest, AFailingCatalogueStepStopsTheCreationBeforeTheWordList) {
   WriteFilter();
   TgDorvane module([] { throw EAppError("catalogue failed"); });
+  EXPECT_FALSE(module.skinData1.IsEmpty());  // the skins come before the catalogues
   EXPECT_TRUE(module.FilterList.isEmpty());
   ExpectNoResourceImageList(module);
   ASSERT_EQ(program.LogLines().size(), 1);
