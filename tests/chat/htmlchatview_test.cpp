@@ -489,4 +489,59 @@ TEST_F(ChatViewTest, AnimatedEmotionsPlayWhileTheyAreOnThePage) {
   EXPECT_EQ(view.PlayingPictures(), 1);
 }
 
+// The view as a user sees it after a busy while: names in the template's
+// colours, pictures in the text, whispers in red, the newest line at the
+// bottom.
+TEST_F(ChatViewTest, RendersLikeAChatLog) {
+  THtmlChatView view;
+  view.resize(520, 360);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.InitView();
+  for (int n = 1; n <= 300; ++n) {
+    QString line;
+    if (n % 7 == 0) {
+      line = QStringLiteral(
+                 "<FONT STYLE=\"FONT:bold; color: black\">【系统消息】</FONT><FONT STYLE=\"color: "
+                 "black\">欢迎第%1位用户</FONT>")
+                 .arg(n);
+    } else if (n % 5 == 0) {
+      line = QStringLiteral(
+                 "<FONT class=\"red\">您 对 </FONT><a href=\"id:%1:小红\" "
+                 "class=\"red\">小红(%1)</a><FONT class=\"red\"> 悄悄说: </FONT>晚上好%2")
+                 .arg(n)
+                 .arg(Emotion(1));
+    } else {
+      line =
+          QStringLiteral(
+              "<a href=\"id:%1:用户%1\" class=\"nickrgb\">用户%1(%1)</a><FONT class=\"nickrgb\"> "
+              "对 大家 说: </FONT><FONT STYLE=\"font:10pt 宋体; color:#000000\">第%1条消息 "
+              "%2%3%2</FONT>")
+              .arg(n)
+              .arg(Emotion(1), Emotion(2));
+    }
+    view.AddMessage(line + "<BR>");
+  }
+  QApplication::processEvents();
+  const QImage shot = view.grab().toImage();
+  shot.save(QDir::tempPath() + "/velora-chatview.png");
+  EXPECT_TRUE(view.PageText().contains("第299条消息"));
+  EXPECT_FALSE(view.PageText().contains("第144条消息"));
+  int nick = 0;
+  int picture = 0;
+  const QColor nickColour = TemplateColour("nickrgb");
+  for (int x = 0; x < shot.width(); ++x) {
+    for (int y = 0; y < shot.height(); ++y) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c == nickColour) ++nick;
+      if (c == QColor(Qt::green)) ++picture;
+    }
+  }
+  EXPECT_GT(nick, 100);
+  EXPECT_GT(picture, 400);
+  // The newest line is in sight.
+  EXPECT_EQ(view.Browser()->verticalScrollBar()->value(),
+            view.Browser()->verticalScrollBar()->maximum());
+}
+
 }  // namespace
