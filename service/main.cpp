@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Store> store;
   try {
-    store = std::make_unique<Store>(config.databasePath, StoreOptions{config.roomPort, true});
+    store = std::make_unique<Store>(config.databasePath,
+                                    StoreOptions{config.roomPort ? config.roomPort : 10086, true});
   } catch (const StoreError& error) {
     return Fail(std::string("store: ") + error.what());
   }

@@ -1,0 +1,76 @@
+// The service's settings file.
+
+#include <gtest/gtest.h>
+
+#include "common/version.h"
+#include "service/config.h"
+
+TEST(ServiceConfig, WithoutAFileTheDefaultsHold) {
+  const ConfigResult result = ParseServiceConfig("", "defaults");
+  ASSERT_TRUE(result.config);
+  const ServiceConfig& c = *result.config;
+  EXPECT_EQ(c.lobbyPort, 7400);
+  EXPECT_EQ(c.roomPort, 10086);
+  EXPECT_EQ(c.webPort, 8080);
+  EXPECT_EQ(c.databasePath, "velora.db");
+  EXPECT_EQ(c.requiredVersion, CurrentFileVersion().toStdString());
+  EXPECT_EQ(c.EffectiveRoomServers(), std::vector<std::string>{"127.0.0.1,0"});
+}
+
+TEST(ServiceConfig, KeysCommentsAndRepeatedRoomServers) {
+  const ConfigResult result = ParseServiceConfig(
+      "# settings\n"
+      "; another comment\n"
+      "  lobby_port = 0 \r\n"
+      "room_port=20000\n"
+      "web_port = 8081\n"
+      "database = /tmp/x.db\n"
+      "required_version = 2.1.0.7\n"
+      "room_server = 10.0.0.1,1\n"
+      "room_server = rooms.example,0\n"
+      "web_root = pages\n",
+      "test.conf");
+  ASSERT_TRUE(result.config) << result.error;
+  const ServiceConfig& c = *result.config;
+  EXPECT_EQ(c.lobbyPort, 0);
+  EXPECT_EQ(c.roomPort, 20000);
+  EXPECT_EQ(c.webPort, 8081);
+  EXPECT_EQ(c.databasePath, "/tmp/x.db");
+  EXPECT_EQ(c.requiredVersion, "2.1.0.7");
+  EXPECT_EQ(c.EffectiveRoomServers(), (std::vector<std::string>{"10.0.0.1,1", "rooms.example,0"}));
+  // A key of another module is kept for it.
+  EXPECT_EQ(c.values.at("web_root"), "pages");
+}
+
+TEST(ServiceConfig, BadValuesNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"lobby_port = 70000", "test.conf:1: lobby_port"},
+      {"\nroom_port = ten", "test.conf:2: room_port"},
+      {"web_port = -1", "web_port"},
+      {"required_version = 1.0.0", "required_version"},
+      {"required_version = 1.0.0.256", "required_version"},
+      {"room_server = 10.0.0.1", "room_server"},
+      {"room_server = 10.0.0.1,x", "room_server"},
+      {"room_server = a-very-long-host-name.example,1", "room_server"},
+      {"database =", "database"},
+      {"just a line", "test.conf:1: expected key = value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ConfigResult result = ParseServiceConfig(c.text, "test.conf");
+    EXPECT_FALSE(result.config);
+    EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
+  }
+  std::string many;
+  for (int i = 0; i < 21; ++i) many += "room_server = 10.0.0." + std::to_string(i) + ",0\n";
+  EXPECT_FALSE(ParseServiceConfig(many, "test.conf").config);
+}
+
+TEST(ServiceConfig, AMissingFileIsAnError) {
+  const ConfigResult result = LoadServiceConfig("/nonexistent/velora-service.conf");
+  EXPECT_FALSE(result.config);
+  EXPECT_NE(result.error.find("cannot be read"), std::string::npos);
+}
