@@ -1,0 +1,174 @@
+#include "room_testkit.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+#include "common/digest.h"
+#include "common/gbk.h"
+#include "platform/chatkern/chatkernapi.h"
+
+namespace roomtest {
+
+namespace {
+constexpr int kStartMs = 15000;
+}
+
+ServiceProcess::ServiceProcess() = default;
+
+ServiceProcess::~ServiceProcess() { Stop(); }
+
+bool ServiceProcess::Start(uint16_t roomPort) {
+  QFile config(FDir.filePath("service.conf"));
+  if (!config.open(QIODevice::WriteOnly)) return false;
+  config.write(QStringLiteral("lobby_port = 0\nroom_port = %1\nweb_port = 0\ndatabase = %2\n")
+                   .arg(roomPort)
+                   .arg(FDir.filePath("velora.db"))
+                   .toUtf8());
+  config.close();
+  FProcess.setProgram(QStringLiteral(VELORA_SERVICE_PROGRAM));
+  FProcess.setArguments({QStringLiteral("--config"), config.fileName()});
+  FProcess.setWorkingDirectory(FDir.path());
+  FProcess.start();
+  if (!FProcess.waitForStarted(kStartMs)) return false;
+  QByteArray out;
+  QElapsedTimer timer;
+  timer.start();
+  while (!out.contains('\n') && timer.elapsed() < kStartMs) {
+    if (!FProcess.waitForReadyRead(kStartMs)) break;
+    out += FProcess.readAllStandardOutput();
+  }
+  const qsizetype at = out.indexOf("rooms=");
+  if (at < 0) return false;
+  FRoomPort = static_cast<uint16_t>(out.mid(at + 6).split(' ').first().trimmed().toUInt());
+  return FRoomPort != 0;
+}
+
+void ServiceProcess::Stop() {
+  if (FProcess.state() == QProcess::NotRunning) return;
+  FProcess.terminate();
+  if (!FProcess.waitForFinished(10000)) {
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  FLog += QString::fromUtf8(FProcess.readAllStandardError());
+}
+
+QString ServiceProcess::Log() {
+  FLog += QString::fromUtf8(FProcess.readAllStandardError());
+  return FLog;
+}
+
+std::vector<Event> RecordingSink::Named(const QString& name) const {
+  std::vector<Event> found;
+  for (const Event& event : events) {
+    if (event.name == name) found.push_back(event);
+  }
+  return found;
+}
+
+const Event* RecordingSink::LineWith(const QString& text) const {
+  for (const Event& event : events) {
+    if (event.name == QLatin1String("OnShowMessage") && event.Arg(0).contains(text)) return &event;
+  }
+  return nullptr;
+}
+
+void RecordingSink::Record(const QString& name, QStringList args) {
+  events.push_back({name, std::move(args)});
+}
+
+void RecordingSink::OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) {
+  Record("OnShowMessage", {FromGbk(text), QString::number(isPublic), QString::number(msgType)});
+}
+
+void RecordingSink::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber,
+                                   int32_t coins, int32_t points, uint16_t role, int32_t) {
+  Record("OnEnterSuccess", {FromGbk(roomName), QString::number(roomNumber), QString::number(coins),
+                            QString::number(points), QString::number(role)});
+}
+
+void RecordingSink::OnEnterFailed(const char* reason) {
+  Record("OnEnterFailed", {FromGbk(reason)});
+}
+
+void RecordingSink::OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
+                                uint16_t vipKind, uint16_t starKind, int16_t micState,
+                                uint8_t hasCamera, uint8_t isHidden, uint8_t isMuted,
+                                int32_t sealId) {
+  Record("OnUserEnter",
+         {QString::number(userId), FromGbk(nickName), QString::number(face), QString::number(role),
+          QString::number(vipKind), QString::number(starKind), QString::number(micState),
+          QString::number(hasCamera), QString::number(isHidden), QString::number(isMuted),
+          QString::number(sealId)});
+}
+
+void RecordingSink::OnUserLeave(uint32_t userId) {
+  Record("OnUserLeave", {QString::number(userId)});
+}
+
+void RecordingSink::OnMicState(uint32_t userId, int32_t, int32_t, int32_t, int16_t micState) {
+  Record("OnMicState", {QString::number(userId), QString::number(micState)});
+}
+
+void RecordingSink::OnUserRole(uint32_t userId, uint16_t role) {
+  Record("OnUserRole", {QString::number(userId), QString::number(role)});
+}
+
+void RecordingSink::OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) {
+  Record("OnUserDetail", {QString::number(userId), QString::number(ip)});
+}
+
+void RecordingSink::OnDisconnect(const char* text, int32_t kind) {
+  Record("OnDisconnect", {FromGbk(text), QString::number(kind)});
+}
+
+void RecordingSink::OnMessageToMe(uint32_t userId, const char* nickName, int32_t) {
+  Record("OnMessageToMe", {QString::number(userId), FromGbk(nickName)});
+}
+
+void RecordingSink::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
+  Record("OnUserMuted", {QString::number(userId), QString::number(isMuted)});
+}
+
+void RecordingSink::OnShake() { Record("OnShake", {}); }
+
+Client::Client() {
+  CreateClientEngine(&engine);
+  if (engine) engine->SetSink(&sink);
+}
+
+Client::~Client() {
+  if (engine) engine->ReleaseEngine();
+}
+
+void Client::StartEnter(uint16_t port, DemoUser user, uint32_t room, const char* roomPassword,
+                        bool hidden) {
+  const QByteArray digest = PasswordDigest(QString::fromLatin1(user.password)).toLatin1();
+  engine->ClearServers();
+  engine->AddServer(Loopback());
+  engine->EnterRoom(room, user.id, roomPassword, digest.constData(), port, hidden ? 1 : 0, 0);
+}
+
+bool Client::Enter(const ServiceProcess& service, DemoUser user, uint32_t room,
+                   const char* roomPassword, bool hidden) {
+  const size_t before = sink.Named("OnEnterSuccess").size();
+  StartEnter(service.RoomPort(), user, room, roomPassword, hidden);
+  return WaitFor([&] {
+           return sink.Named("OnEnterSuccess").size() > before || sink.Has("OnEnterFailed");
+         }) &&
+         sink.Named("OnEnterSuccess").size() > before;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  return QTest::qWaitFor(condition, timeoutMs);
+}
+
+uint32_t Loopback() { return qToBigEndian<uint32_t>(0x7F000001); }
+
+QString FromGbk(const char* text) { return gbk::decode(QByteArray(text ? text : "")); }
+
+QByteArray Gbk(const QString& text) { return gbk::encode(text); }
+
+}  // namespace roomtest

@@ -1,0 +1,143 @@
+#pragma once
+// What the room tests need: a real velora-service on kernel-given ports
+// with its own database in a temporary folder, and engines of the Chatkern
+// library whose sink records every event as text.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "room/clientengine.h"
+
+namespace roomtest {
+
+// Demo accounts of the service's seed data and their passwords.
+struct DemoUser {
+  uint32_t id;
+  const char* password;
+};
+inline constexpr DemoUser kOwner{10001, "owner123"};      // master of every demo room
+inline constexpr DemoUser kManager{10002, "manager123"};  // room manager of room 1001
+inline constexpr DemoUser kPatrol{10003, "patrol123"};
+inline constexpr DemoUser kAlice{10005, "alice123"};  // registered user
+inline constexpr DemoUser kBob{10006, "bob123"};
+inline constexpr DemoUser kDeputy{10008, "deputy123"};  // deputy of room 1001
+inline constexpr uint32_t kPlainRoom = 1001;
+inline constexpr uint32_t kPasswordRoom = 1002;  // password "1234"
+inline constexpr uint32_t kQuietRoom = 1003;     // no public chat
+
+class ServiceProcess {
+ public:
+  ServiceProcess();
+  ~ServiceProcess();
+  // Starts the program; roomPort 0 lets the kernel pick. False when it did
+  // not say it was ready.
+  bool Start(uint16_t roomPort = 0);
+  void Stop();
+  uint16_t RoomPort() const { return FRoomPort; }
+  // Everything the service wrote to standard error so far.
+  QString Log();
+
+ private:
+  QTemporaryDir FDir;
+  QProcess FProcess;
+  uint16_t FRoomPort = 0;
+  QString FLog;
+};
+
+// One recorded sink call: the event's name and its arguments as text
+// (GBK texts decoded).
+struct Event {
+  QString name;
+  QStringList args;
+  QString Arg(int i) const { return i < args.size() ? args[i] : QString(); }
+};
+
+class RecordingSink final : public IClientViewSink {
+ public:
+  uint32_t AddRef() override { return ++FRefs; }
+  uint32_t Release() override { return --FRefs; }  // lives on the test's stack
+
+  std::vector<Event> events;
+
+  // The events of one name, in arrival order.
+  std::vector<Event> Named(const QString& name) const;
+  bool Has(const QString& name) const { return !Named(name).empty(); }
+  // A shown line (OnShowMessage) containing the text.
+  const Event* LineWith(const QString& text) const;
+
+  void OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) override;
+  void OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t coins,
+                      int32_t points, uint16_t role, int32_t) override;
+  void OnBalance(int32_t, int32_t) override {}
+  void OnEnterFailed(const char* reason) override;
+  void OnTicker(const char*, int32_t) override {}
+  void OnRoomNote(const char*) override {}
+  void OnLoudspeaker(const char*) override {}
+  void OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
+                   uint16_t vipKind, uint16_t starKind, int16_t micState, uint8_t hasCamera,
+                   uint8_t isHidden, uint8_t isMuted, int32_t sealId) override;
+  void OnUserLeave(uint32_t userId) override;
+  void OnMicState(uint32_t userId, int32_t, int32_t, int32_t, int16_t micState) override;
+  void OnUserRole(uint32_t userId, uint16_t role) override;
+  void OnUserName(uint32_t, const char*, int16_t) override {}
+  void OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) override;
+  void OnRoomName(uint32_t, const char*) override {}
+  void OnVideoOpen(uint8_t, uint32_t, const char*, uint16_t, uint16_t, int16_t, uint16_t, uint32_t,
+                   uint32_t, uint16_t) override {}
+  void OnVideoClose(uint32_t, uint16_t) override {}
+  void OnPrivateMicCut(uint32_t, const char*) override {}
+  void OnDisconnect(const char* text, int32_t kind) override;
+  void OnMessageToMe(uint32_t userId, const char* nickName, int32_t) override;
+  void OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
+                   uint16_t, uint16_t, int32_t, int32_t) override {}
+  void OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) override;
+  void OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
+                    const char*, int32_t, int32_t) override {}
+  void OnMicViewer(uint32_t, const char*, uint16_t, int16_t, int16_t) override {}
+  void OnUserSeal(uint32_t, int32_t) override {}
+  void OnShake() override;
+  bool QueryTopGift(int32_t) override { return false; }
+  const char* QueryGiftUnit(int32_t) override { return ""; }
+  void OnCityTitlesReset() override {}
+  bool IsMessageMasked(int32_t) override { return false; }
+
+ private:
+  void Record(const QString& name, QStringList args);
+  std::atomic<uint32_t> FRefs{1};
+};
+
+// An engine made by the library's factory, with its recording sink.
+class Client {
+ public:
+  Client();
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Enters through the loopback server; true once entry succeeded.
+  bool Enter(const ServiceProcess& service, DemoUser user, uint32_t room,
+             const char* roomPassword = "", bool hidden = false);
+  // Starts entering without waiting.
+  void StartEnter(uint16_t port, DemoUser user, uint32_t room, const char* roomPassword = "",
+                  bool hidden = false);
+
+  IClientEngine* engine = nullptr;
+  RecordingSink sink;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The loopback address in network byte order.
+uint32_t Loopback();
+QString FromGbk(const char* text);
+QByteArray Gbk(const QString& text);
+
+}  // namespace roomtest
