@@ -82,6 +82,7 @@ void TUserListPanel::BuildControls() {
   lvUserList->setMouseTracking(true);
   lvUserList->setItemDelegate(new TUserListDelegate(this));
   lvUserList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  lvUserList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lvUserList->verticalScrollBar()->setSingleStep(10);
   lvUserList->verticalScrollBar()->setPageStep(50);
   lvUserList->verticalScrollBar()->setFixedWidth(20);
@@ -277,8 +278,10 @@ void TUserListPanel::SetUserSeal(int id, int32_t sealImage) {
 void TUserListPanel::SetUserMicState(int id, int16_t state) {
   TRoomUser* u = FindUser(id);
   if (!u) return;
-  if (u->MicState <= 0 && state > 0) ++FMicCount;
-  if (u->MicState > 0 && state <= 0) --FMicCount;
+  // Counted with the same rule as when the user was added, so that the
+  // counter cannot drift for states outside 1 to 20.
+  if (!IsOnMic(u->MicState) && IsOnMic(state)) ++FMicCount;
+  if (IsOnMic(u->MicState) && !IsOnMic(state)) --FMicCount;
   u->MicState = state;
   RefreshCaptions();
   // The row keeps its place and its tab until the list is rebuilt.
@@ -289,13 +292,13 @@ void TUserListPanel::SetUserMicState(int id, int16_t state) {
 void TUserListPanel::SetUserRole(int id, uint16_t role) {
   TRoomUser* u = FindUser(id);
   if (!u) return;
-  if (u->Role > 24) --FManagerCount;
+  if (IsManagerRole(u->Role)) --FManagerCount;
   u->Role = role;
   u->SortKey = UserPriority(role, u->VipKind, u->StarKind);
   u->ManagerMark = HasManagerMarkFor(role, u->VipKind);
   DeleteRowOf(u);
   PlaceUser(u);
-  if (role > 24) ++FManagerCount;
+  if (IsManagerRole(role)) ++FManagerCount;
   RefreshCaptions();
 }
 
