@@ -2,12 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QWidget>
 
 #include "common/log.h"
-
-bool DebugConsoleWanted() { return QFile::exists(QStringLiteral("Debug.txt")); }
 
 TShownWindowReporter::TShownWindowReporter(QCoreApplication& app) : FApp(app) {
   FApp.installEventFilter(this);

@@ -1,14 +1,11 @@
 #pragma once
-// While the debug console is on, says on it which windows appear, so that a
-// developer (or a test watching the program from outside) sees every
-// window the program shows.
+// Says on the debug console which windows appear, so that a developer (or
+// a test watching the program from outside) sees every window the program
+// shows.
 
 #include <QObject>
 
 class QCoreApplication;
-
-// True while "Debug.txt" exists in the current directory.
-bool DebugConsoleWanted();
 
 class TShownWindowReporter : public QObject {
  public:

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/debugconsole.h"
 #include "app/errorhandler.h"
-#include "app/shownwindowreporter.h"
 #include "common/log.h"
 #include "common/maskoffset.h"
 
@@ -40,10 +40,9 @@ int RunMessageLoop(const TProgramParts& parts) {
 }  // namespace
 
 int RunProgram(QApplication& app, const TProgramParts& parts) {
-  // Unit initialisation, before any window exists. The debug console is
-  // standard output; while it is on, it also tells which windows appear.
-  std::unique_ptr<TShownWindowReporter> shownWindows;
-  if (DebugConsoleWanted()) shownWindows = std::make_unique<TShownWindowReporter>(app);
+  // Unit initialisation, before any window exists: the debug console (only
+  // with Debug.txt), the shielding switches, the engine library's binding.
+  TDebugConsole console(app);
   // The account's shielding switches exist before any window reads them;
   // they live until the process ends.
   MaskOffSet();
