@@ -30,8 +30,11 @@ DispatchOutcome LobbyDispatcher::Answer(const uint8_t* message, size_t size,
     }
     case kLoginRequestId: {
       if (!SizeFits(size, TLoginRequest::kSize, reason)) return Refuse(reason);
-      const auto request = TLoginRequest::Decode(message, size);
+      auto request = TLoginRequest::Decode(message, size);
       if (!request) return Refuse("garbled login request");
+      // Only the digest proves a login; the plain password goes no further.
+      request->Password.fill(QChar(u'\0'));
+      request->Password.clear();
       if (request->LoginKind != kLoginByNumber && request->LoginKind != kLoginByName)
         return Refuse("login request of unknown kind " + std::to_string(request->LoginKind));
       return {FLogin.Login(*request).Encode(), {}};

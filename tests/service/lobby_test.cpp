@@ -128,6 +128,21 @@ TEST_F(LobbyTest, ASuccessfulLoginCarriesTheProfileAndTheRoomServers) {
   EXPECT_TRUE(result->RoomServers[2].isEmpty());
 }
 
+TEST_F(LobbyTest, AChineseAccountNameLogsInByName) {
+  NewAccount created;
+  created.account.name = "小明";
+  created.account.nickname = "明明";
+  created.passwordDigest = Digest(QStringLiteral("密码一")).toStdString();
+  const int64_t number = FStore->CreateAccount(created);
+  LobbyClient client;
+  ASSERT_TRUE(client.Connect(Port()));
+  const auto result = AskLogin(client, Login(QStringLiteral("小明"), QStringLiteral("密码一")));
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(result->ErrorText.isEmpty());
+  EXPECT_EQ(result->UserNumber, number);
+  EXPECT_EQ(result->NickName, QStringLiteral("明明"));
+}
+
 TEST_F(LobbyTest, TheBankQueriesDepositsAndWithdrawsAndRefusesWhatIsNotThere) {
   LobbyClient client;
   ASSERT_TRUE(client.Connect(Port()));
