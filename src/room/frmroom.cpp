@@ -40,6 +40,7 @@ constexpr int kGiftHeight = 192;
 constexpr int kHornHeight = 180;
 constexpr int kHornBarHeight = 42;
 constexpr quint32 kHornBackColor = 16248827;
+constexpr int kLookMeWidth = 40;
 
 QWidget* NamedPanel(const char* name, const char* skin, QWidget* parent) {
   auto* panel = new QWidget(parent);
@@ -223,8 +224,12 @@ QWidget* TfrmRoom::BuildRightColumn() {
   SetSkinElement(pnlUserList, "panel_user");
   column->addWidget(pnlUserList, 1);
   btnLookMe = NamedButton("btnLookMe", QStringLiteral("我在哪儿"), nullptr, pnlUserList);
-  btnLookMe->setFixedHeight(20);
-  btnLookMe->move(kRightWidth - btnLookMe->sizeHint().width() - 2, 1);
+  // Beside the three 70 px tabs there are 40 px left for the button.
+  QFont small = btnLookMe->font();
+  small.setPixelSize(10);
+  btnLookMe->setFont(small);
+  btnLookMe->setFixedSize(kLookMeWidth, 20);
+  btnLookMe->move(kRightWidth - kLookMeWidth, 1);
   btnLookMe->raise();
 
   pnlGift = NamedPanel("pnlGift", "panel_gift", pnlRight);

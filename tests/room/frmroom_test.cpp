@@ -1,0 +1,713 @@
+// The room window against a fake engine: connection, entry, losses and
+// reconnection, the chat lines, the send and shake rules, the engine
+// events and the user menu. Timers are driven by calling their ticks; time
+// rules read a manual clock.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <map>
+#include <memory>
+
+#include "app/messageboxrecorder.h"
+#include "app/shell.h"
+#include "chat/chatedit.h"
+#include "chat/framechatview.h"
+#include "chat/htmlchatview.h"
+#include "chat/rollingtippanel.h"
+#include "common/apppath.h"
+#include "common/gbk.h"
+#include "common/maskoffset.h"
+#include "media/userlistpanel.h"
+#include "room/frmloginhint.h"
+#include "room/frmroom.h"
+#include "support/testpaths.h"
+
+namespace {
+
+// What every fake engine of one test shares: the records it hands out and
+// the log of the requests it received.
+struct TFakeWorld {
+  TRoomSelfInfo Me{};
+  TRoomInfo Room{};
+  QStringList Calls;
+  IClientViewSink* Sink = nullptr;
+  int Created = 0;
+  bool FailCreation = false;
+
+  bool Called(const QString& call) const { return Calls.contains(call); }
+  int CountOf(const QString& prefix) const {
+    int n = 0;
+    for (const QString& c : Calls) n += c.startsWith(prefix) ? 1 : 0;
+    return n;
+  }
+};
+
+QString Text(const char* s) { return s ? gbk::decode(QByteArray(s)) : QString(); }
+
+class TFakeEngine : public IClientEngine {
+ public:
+  explicit TFakeEngine(TFakeWorld& world, int number) : W(world), FNumber(number) {}
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  void SetSink(IClientViewSink* sink) override {
+    W.Sink = sink;
+    Log(QStringLiteral("SetSink engine%1").arg(FNumber));
+  }
+  void AddServer(uint32_t ip) override { Log(QStringLiteral("AddServer %1").arg(ip)); }
+  void ClearServers() override { Log("ClearServers"); }
+  void EnterRoom(uint32_t room, uint32_t user, const char* pwd, const char* digest, uint16_t port,
+                 uint8_t hidden, uint32_t entered) override {
+    Log(QStringLiteral("EnterRoom engine%1 %2 %3 %4 %5 %6 %7 %8")
+            .arg(FNumber)
+            .arg(room)
+            .arg(user)
+            .arg(Text(pwd), Text(digest))
+            .arg(port)
+            .arg(hidden)
+            .arg(entered));
+  }
+  void LeaveRoom() override { Log("LeaveRoom"); }
+  void RequestMic(int32_t kind) override { Log(QStringLiteral("RequestMic %1").arg(kind)); }
+  void InviteToMic(int32_t kind, uint32_t u) override {
+    Log(QStringLiteral("InviteToMic %1 %2").arg(kind).arg(u));
+  }
+  void LeaveMic() override { Log("LeaveMic"); }
+  void DropFromMic(uint32_t u) override { Log(QStringLiteral("DropFromMic %1").arg(u)); }
+  void Reserved10() override {}
+  void SendChatText(uint32_t to, const char* nick, uint8_t whisper, uint8_t autoReply,
+                    const char* html) override {
+    Log(QStringLiteral("SendChatText %1 %2 %3 %4 %5")
+            .arg(to)
+            .arg(Text(nick))
+            .arg(whisper)
+            .arg(autoReply)
+            .arg(Text(html)));
+  }
+  void GiveGift(uint32_t, int32_t, int32_t, const char*, uint8_t) override {}
+  void GiveCheque(uint32_t, int32_t, int32_t, const char*) override {}
+  const TRoomSelfInfo* GetMyInfo() override { return &W.Me; }
+  const TRoomUserInfo* GetUserInfo(uint32_t) override { return nullptr; }
+  void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
+  void ExchangePoints(int32_t) override {}
+  void PlayDice(int32_t kind) override { Log(QStringLiteral("PlayDice %1").arg(kind)); }
+  void AddFavorite() override { Log("AddFavorite"); }
+  void QueryUserDetail(uint32_t u) override { Log(QStringLiteral("QueryUserDetail %1").arg(u)); }
+  void SealUser(uint32_t, int32_t, const char*) override {}
+  void ClearSeal(uint32_t, const char*) override {}
+  void QueryUserIP(uint32_t u) override { Log(QStringLiteral("QueryUserIP %1").arg(u)); }
+  void AddTempManager(uint32_t u) override { Log(QStringLiteral("AddTempManager %1").arg(u)); }
+  void RemoveTempManager(uint32_t u) override {
+    Log(QStringLiteral("RemoveTempManager %1").arg(u));
+  }
+  void AddRoomManager(uint32_t u) override { Log(QStringLiteral("AddRoomManager %1").arg(u)); }
+  void ManageUser(int32_t action, uint32_t u) override {
+    Log(QStringLiteral("ManageUser %1 %2").arg(action).arg(u));
+  }
+  void SendRoomNotice(const char*) override {}
+  void SendSystemNotice(const char*) override {}
+  void SendLoudspeaker(const char*, uint8_t) override {}
+  const TRoomInfo* GetRoomInfo() override { return &W.Room; }
+  const TRoomTexts* GetRoomTexts() override { return nullptr; }
+  void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
+  void RequestPrivateVideo(uint32_t u) override {
+    Log(QStringLiteral("RequestPrivateVideo %1").arg(u));
+  }
+  void CloseUserVideo(uint32_t) override {}
+  void CutMicViewer(uint32_t) override {}
+  void AnswerPrivateVideo(uint32_t u, uint8_t agree) override {
+    Log(QStringLiteral("AnswerPrivateVideo %1 %2").arg(u).arg(agree));
+  }
+  void MuteUser(uint32_t u, int32_t kind, uint32_t ms, uint8_t mute) override {
+    Log(QStringLiteral("MuteUser %1 %2 %3 %4").arg(u).arg(kind).arg(ms).arg(mute));
+  }
+  void ReleaseEngine() override { Log(QStringLiteral("ReleaseEngine engine%1").arg(FNumber)); }
+  void ShakeUser(uint32_t u) override { Log(QStringLiteral("ShakeUser %1").arg(u)); }
+
+ private:
+  void Log(const QString& call) { W.Calls.append(call); }
+  TFakeWorld& W;
+  int FNumber;
+};
+
+class TFakeEngineSource : public IRoomEngineSource {
+ public:
+  explicit TFakeEngineSource(std::shared_ptr<TFakeWorld> world) : W(std::move(world)) {}
+  bool CreateInstance() override {
+    CloseInstance();
+    if (W->FailCreation) return false;
+    FEngine = std::make_unique<TFakeEngine>(*W, ++W->Created);
+    return true;
+  }
+  void CloseInstance() override {
+    if (FEngine) FEngine->ReleaseEngine();
+    FEngine.reset();
+  }
+  IClientEngine* Engine() const override { return FEngine.get(); }
+
+ private:
+  std::shared_ptr<TFakeWorld> W;
+  std::unique_ptr<TFakeEngine> FEngine;
+};
+
+constexpr quint32 kOwnID = 7001;
+constexpr quint32 kRoomID = 5;
+
+class RoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppPath(testpaths::ProgramDir());
+    FBoxes = std::make_unique<TScopedMessageBoxes>(Boxes);
+    W->Me.SetUserID(kOwnID);
+    W->Me.SetNickName(QStringLiteral("小王"));
+    W->Me.SetRole(30);
+    W->Me.SetVipKind(1010);
+    W->Room.SetMasterID(4242);
+    W->Room.SetAllowPublicChat(true);
+    W->Room.SetAllowPrivateChat(true);
+    Clock.Set(1000000);
+    Lobby.resize(400, 300);
+    Hint = new TfrmLoginHint(&Lobby);
+    for (int i = 0; i < 12; ++i) MaskOffSet().SetMasked(static_cast<uint8_t>(i), false);
+  }
+  void TearDown() override {
+    if (Room) {
+      Room->SetOnClosed({});
+      delete Room.data();
+    }
+    FBoxes.reset();
+    SetAppPath(QString());
+  }
+
+  // A window made as the lobby makes it, not yet entered.
+  TfrmRoom* Make() {
+    TfrmRoom* room = TfrmRoom::Create(&Lobby, Hint, std::make_unique<TFakeEngineSource>(W), Clock);
+    Room = room;
+    if (!room) return nullptr;
+    room->SetOnClosed([this](TfrmRoom*) { ++Closed; });
+    room->AddServerAddress(0x0100007F);
+    room->AddServerAddress(3232235777u);
+    room->tmrReConnect().setInterval(8000 * 2);
+    room->SetLoginInfo(kRoomID, kOwnID, QStringLiteral("门"), "abcdef", 10086, false);
+    return room;
+  }
+  // A window that entered the room with the own role of W->Me.
+  TfrmRoom* Enter() {
+    TfrmRoom* room = Make();
+    room->OnEnterSuccess(gbk::encode(QStringLiteral("快乐大厅")).constData(), 0, kRoomID, 100, 5,
+                         W->Me.Role(), 0);
+    return room;
+  }
+  void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  QString PrivateText() const { return Room->frameChatView->hcvPrivate->PageText(); }
+  QString PublicText() const { return Room->frameChatView->hcvPublic->PageText(); }
+  void AddUser(uint32_t id, const QString& nick, uint16_t role = 1, int16_t mic = 0,
+               bool hidden = false, bool muted = false) {
+    Room->OnUserEnter(id, gbk::encode(nick).constData(), 1, role, 100, 0, mic, 0, hidden ? 1 : 0,
+                      muted ? 1 : 0, 0);
+  }
+
+  std::shared_ptr<TFakeWorld> W = std::make_shared<TFakeWorld>();
+  TMessageBoxRecorder Boxes;
+  std::unique_ptr<TScopedMessageBoxes> FBoxes;
+  ManualClock Clock;
+  QWidget Lobby;
+  TfrmLoginHint* Hint = nullptr;
+  QPointer<TfrmRoom> Room;
+  int Closed = 0;
+};
+
+}  // namespace
+
+TEST_F(RoomTest, CreationFailsWithoutAnEngine) {
+  W->FailCreation = true;
+  EXPECT_EQ(TfrmRoom::Create(&Lobby, Hint, std::make_unique<TFakeEngineSource>(W), Clock), nullptr);
+}
+
+TEST_F(RoomTest, CreationRegistersTheSinkAndConnectsInOrder) {
+  TfrmRoom* room = Make();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(W->Sink, static_cast<IClientViewSink*>(room));
+  EXPECT_FALSE(room->isVisible());
+  EXPECT_EQ(Hint->Status(), QStringLiteral("正在连接房间服务器..."));
+  const QString enter = QStringLiteral("EnterRoom engine1 5 7001 门 abcdef 10086 0 %1")
+                            .arg(TfrmRoom::EnteredRoomCount());
+  EXPECT_EQ(W->Calls, (QStringList{"SetSink engine1", "ClearServers", "AddServer 16777343",
+                                   "AddServer 3232235777", enter}));
+  EXPECT_EQ(room->Servers(), (QStringList{"16777343", "3232235777"}));
+  const QList<QAction*> items = room->SystemMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_TRUE(items[0]->isSeparator());
+  EXPECT_EQ(items[1]->text(), QStringLiteral("关于 Velora科技 (&A)  "));
+  EXPECT_EQ(items[1]->data().toInt(), 99);
+}
+
+TEST_F(RoomTest, EntryShowsTheWindowAndCountsTheEntry) {
+  W->Me.SetRole(50);
+  const uint32_t before = TfrmRoom::EnteredRoomCount();
+  Hint->show();
+  Hint->Watch(&Lobby);
+  TfrmRoom* room = Enter();
+  EXPECT_TRUE(room->isVisible());
+  EXPECT_FALSE(Hint->isVisible());
+  EXPECT_FALSE(Hint->tmrTimeOver().isActive());
+  EXPECT_EQ(room->windowTitle(), QStringLiteral("5房间(小王)"));
+  EXPECT_EQ(room->lblRoomName->text(), QStringLiteral("(5)快乐大厅"));
+  EXPECT_EQ(room->lbID->text(), "7001");
+  EXPECT_EQ(room->lbName->text(), QStringLiteral("小王"));
+  EXPECT_TRUE(room->btnRoomOwnerSetting->isVisible());
+  EXPECT_EQ(room->pnlUserList->UserID(), 7001);
+  EXPECT_EQ(room->pnlUserList->RoomOwnerID(), 4242);
+  EXPECT_EQ(room->EnteredTick(), 1000000u);
+  EXPECT_EQ(TfrmRoom::EnteredRoomCount(), before + 1);
+
+  // The next window, whatever its room, sends the new count.
+  std::shared_ptr<TFakeWorld> other = std::make_shared<TFakeWorld>();
+  TfrmRoom* second =
+      TfrmRoom::Create(&Lobby, nullptr, std::make_unique<TFakeEngineSource>(other), Clock);
+  second->SetLoginInfo(99, kOwnID, QString(), "d", 1, true);
+  EXPECT_EQ(other->Calls.last(),
+            QStringLiteral("EnterRoom engine1 99 7001  d 1 1 %1").arg(before + 1));
+  delete second;
+}
+
+TEST_F(RoomTest, OwnerButtonStaysHiddenForManagers) {
+  W->Me.SetRole(30);
+  EXPECT_FALSE(Enter()->btnRoomOwnerSetting->isVisible());
+}
+
+TEST_F(RoomTest, EntryFailureTellsTheLobbyAndCloses) {
+  TfrmRoom* room = Make();
+  room->OnEnterFailed(gbk::encode(QStringLiteral("密码错误")).constData());
+  ASSERT_EQ(Boxes.Shown().size(), 1);
+  EXPECT_EQ(Boxes.Shown()[0].Owner, &Lobby);
+  EXPECT_EQ(Boxes.Shown()[0].Text, QStringLiteral("密码错误"));
+  EXPECT_EQ(Boxes.Shown()[0].Caption, QStringLiteral("登录失败"));
+  EXPECT_EQ(Boxes.Shown()[0].Icon, TMsgIcon::Error);
+  EXPECT_EQ(Closed, 1);
+  EXPECT_TRUE(W->Called("LeaveRoom"));
+  ProcessDeletes();
+  EXPECT_TRUE(Room.isNull());
+  EXPECT_TRUE(W->Called("ReleaseEngine engine1"));
+}
+
+TEST_F(RoomTest, ProgressWindowGivesUpAfterItsTimeOut) {
+  TfrmRoom* room = Make();
+  Lobby.setEnabled(false);
+  Hint->show();
+  Hint->Watch(room);
+  EXPECT_TRUE(Hint->tmrTimeOver().isActive());
+  EXPECT_EQ(Hint->tmrTimeOver().interval(), 15000);
+  Hint->tmrTimeOverTimer();
+  ASSERT_EQ(Boxes.Shown().size(), 1);
+  EXPECT_EQ(Boxes.Shown()[0].Text, QStringLiteral("与服务器连接失败！"));
+  EXPECT_EQ(Boxes.Shown()[0].Caption, QStringLiteral("提示"));
+  EXPECT_EQ(Boxes.Shown()[0].Owner, &Lobby);
+  EXPECT_EQ(Closed, 1);
+  EXPECT_FALSE(Hint->isVisible());
+  EXPECT_TRUE(Lobby.isEnabled());
+  EXPECT_EQ(Hint->Watched(), nullptr);
+  // Without a watched window the time-out only hides itself.
+  Hint->show();
+  Hint->tmrTimeOverTimer();
+  EXPECT_EQ(Boxes.Shown().size(), 1);
+}
+
+TEST_F(RoomTest, LossOfKindZeroLeavesAndCloses) {
+  TfrmRoom* room = Enter();
+  AddUser(10, "a");
+  room->OnDisconnect(gbk::encode(QStringLiteral("您被踢出房间")).constData(), 0);
+  EXPECT_EQ(room->pnlUserList->UserList().size(), 0);
+  EXPECT_TRUE(W->Called("LeaveRoom"));
+  ASSERT_EQ(Boxes.Shown().size(), 1);
+  EXPECT_EQ(Boxes.Shown()[0].Owner, room);
+  EXPECT_EQ(Boxes.Shown()[0].Caption, QStringLiteral("提示"));
+  EXPECT_EQ(Boxes.Shown()[0].Icon, TMsgIcon::Information);
+  EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(RoomTest, LossOfKindOneReplacesTheEngineAndReconnectsUntilEntry) {
+  TfrmRoom* room = Enter();
+  AddUser(10, "a");
+  W->Calls.clear();
+  room->OnDisconnect(gbk::encode(QStringLiteral("网络断开")).constData(), 1);
+  EXPECT_EQ(room->pnlUserList->UserList().size(), 0);
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("网络断开")));
+  EXPECT_EQ(W->Calls, (QStringList{"ReleaseEngine engine1", "SetSink engine2"}));
+  EXPECT_TRUE(room->tmrReConnect().isActive());
+  EXPECT_EQ(room->tmrReConnect().interval(), 16000);
+
+  room->tmrReConnectTimer();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("正在重连服务器....")));
+  EXPECT_EQ(W->CountOf("EnterRoom engine2"), 1);
+  room->OnEnterFailed("refused");  // silent while reconnecting
+  EXPECT_TRUE(Boxes.Shown().isEmpty());
+  EXPECT_TRUE(room->tmrReConnect().isActive());
+  EXPECT_FALSE(room->Closing());
+  room->tmrReConnectTimer();
+  EXPECT_EQ(W->CountOf("EnterRoom engine2"), 2);
+  room->OnEnterSuccess("r", 0, kRoomID, 0, 0, 30, 0);
+  EXPECT_FALSE(room->tmrReConnect().isActive());
+  EXPECT_EQ(Closed, 0);
+}
+
+TEST_F(RoomTest, OtherLossKindsOnlyEmptyTheList) {
+  TfrmRoom* room = Enter();
+  AddUser(10, "a");
+  room->OnDisconnect("x", 2);
+  EXPECT_EQ(room->pnlUserList->UserList().size(), 0);
+  EXPECT_FALSE(room->tmrReConnect().isActive());
+  EXPECT_EQ(Closed, 0);
+  EXPECT_EQ(W->Created, 1);
+}
+
+TEST_F(RoomTest, ASecondCloseIsRefused) {
+  TfrmRoom* room = Enter();
+  // A close request made while the first is handled, and one made after it.
+  room->SetOnClosed([&](TfrmRoom* r) {
+    ++Closed;
+    r->close();
+  });
+  room->close();
+  room->close();
+  EXPECT_TRUE(room->Closing());
+  EXPECT_EQ(Closed, 1);
+  EXPECT_EQ(W->CountOf("LeaveRoom"), 1);
+}
+
+TEST_F(RoomTest, LinesGoToTheirViewUnlessShielded) {
+  TfrmRoom* room = Enter();
+  struct Case {
+    bool isPublic;
+    int msgType;
+    int switchOn;  // -1 none
+    bool shown;
+  } cases[] = {
+      {true, 1, 0, false}, {true, 1, 1, true},   {true, 3, 2, false},
+      {true, 4, 3, false}, {true, 256, 0, true}, {false, 2, 1, false},
+      {false, 2, 0, true}, {false, 0, 1, true},  {true, 5, -1, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (int i = 0; i < 12; ++i) MaskOffSet().SetMasked(static_cast<uint8_t>(i), i == c.switchOn);
+    const QString line = QStringLiteral("line%1x").arg(++n);
+    room->OnShowMessage(line.toUtf8().constData(), c.isPublic ? 1 : 0, c.msgType);
+    const QString view = c.isPublic ? PublicText() : PrivateText();
+    EXPECT_EQ(view.contains(line), c.shown) << "case " << n;
+  }
+}
+
+TEST_F(RoomTest, PrivateLinesFlashOnlyAnInactiveWindow) {
+  TfrmRoom* room = Enter();
+  Lobby.show();
+  QApplication::setActiveWindow(&Lobby);
+  room->ShowRoomMessage("p1", false, 2);
+  EXPECT_EQ(room->FlashCount(), 1);
+  room->ShowRoomMessage("p2", true, 1);
+  EXPECT_EQ(room->FlashCount(), 1);
+  QApplication::setActiveWindow(room);
+  ASSERT_TRUE(room->isActiveWindow());
+  room->ShowRoomMessage("p3", false, 2);
+  EXPECT_EQ(room->FlashCount(), 1);
+}
+
+class RoomSendTest : public RoomTest {
+ protected:
+  void Send(const QString& text) {
+    Room->frameChatView->hceChat->SetInputText(text);
+    Room->frameChatViewbtnSendMsgClick();
+  }
+  int Sent() const { return W->CountOf("SendChatText"); }
+};
+
+TEST_F(RoomSendTest, MutedFirstThenGuestWaitThenSpacing) {
+  W->Me.SetRole(1);
+  W->Me.SetIsMuted(true);
+  Enter();
+  Send("hi");
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("您在本房间被禁止发言")));
+  W->Me.SetIsMuted(false);
+  Clock.Advance(9999);
+  Send("hi");
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("游客进房间十秒后才能发言!")));
+  EXPECT_EQ(Sent(), 0);
+  Clock.Advance(1);
+  Send("hi");
+  EXPECT_EQ(Sent(), 1);
+  Clock.Advance(299);
+  Send("again");
+  EXPECT_EQ(Sent(), 1);
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("对不起，您说话太快了，请坐下来休息会！")));
+  // The refused send did not move the reference: 300 ms after the first.
+  Clock.Advance(1);
+  Send("again");
+  EXPECT_EQ(Sent(), 2);
+  EXPECT_TRUE(W->Calls.last().startsWith("SendChatText 0 "));
+}
+
+TEST_F(RoomSendTest, TooLongTextGetsABoxAndStays) {
+  Enter();
+  Clock.Advance(1000);
+  const QString text(701, 'a');
+  Send(text);
+  ASSERT_EQ(Boxes.Shown().size(), 1);
+  EXPECT_EQ(Boxes.Shown()[0].Text, QStringLiteral("您输入的字数超过最大字符限制！"));
+  EXPECT_EQ(Boxes.Shown()[0].Caption, QStringLiteral("错误"));
+  EXPECT_EQ(Sent(), 0);
+  EXPECT_EQ(Room->frameChatView->hceChat->ReadChatText(), text);
+}
+
+TEST_F(RoomSendTest, RoomSwitchesAndTheSiteMaster) {
+  W->Room.SetAllowPublicChat(false);
+  W->Room.SetAllowPrivateChat(false);
+  TfrmRoom* room = Enter();
+  room->frameChatViewSendChat(0, QString(), false, false, "hello");
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("本房间不允许公聊！")));
+  room->frameChatViewSendChat(12, "b", true, false, "hello");
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("本房间不允许私聊！")));
+  room->frameChatViewSendChat(0, QString(), false, false, "   ");
+  EXPECT_EQ(Sent(), 0);
+  W->Me.SetRole(255);
+  room->frameChatViewSendChat(0, QString(), false, false, "hello");
+  room->frameChatViewSendChat(12, "b", true, true, "psst");
+  EXPECT_EQ(W->Calls.mid(W->Calls.size() - 2),
+            (QStringList{"SendChatText 0  0 0 hello", "SendChatText 12 b 1 1 psst"}));
+}
+
+TEST_F(RoomTest, ShakeChecksAndTheShakeItself) {
+  W->Me.SetRole(9);
+  TfrmRoom* room = Enter();
+  room->btnShakeSomeBodyClick();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("您没有发送窗口抖动的权限。")));
+  W->Me.SetRole(10);
+  room->btnShakeSomeBodyClick();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("请选择一个有效用户。")));
+  room->frameChatView->SelectChatTarget(88, QStringLiteral("小李"));
+  room->btnShakeSomeBodyClick();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("您向小李(88)发送了一个窗口抖动。")));
+  EXPECT_TRUE(W->Called("ShakeUser 88"));
+  EXPECT_TRUE(room->TimerShake().isActive());
+  EXPECT_EQ(room->TimerShake().interval(), 40);
+  Clock.Advance(9999);
+  room->btnShakeSomeBodyClick();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("您发送窗口抖动过于频繁，请稍候再发。")));
+  EXPECT_EQ(W->CountOf("ShakeUser"), 1);
+  Clock.Advance(1);
+  room->btnShakeSomeBodyClick();
+  EXPECT_EQ(W->CountOf("ShakeUser"), 2);
+}
+
+TEST_F(RoomTest, AShakeCirclesSeventeenStepsAndEndsWhereItBegan) {
+  TfrmRoom* room = Enter();
+  room->move(100, 100);
+  const QRect start = room->geometry();
+  room->OnShake();
+  QList<QPoint> moves;
+  QPoint last = room->pos();
+  for (int i = 0; i < 17; ++i) {
+    room->TimerShakeTimer();
+    moves.append(room->pos() - last);
+    last = room->pos();
+  }
+  EXPECT_EQ(moves.mid(0, 4),
+            (QList<QPoint>{QPoint(3, 0), QPoint(0, -3), QPoint(-3, 0), QPoint(0, 3)}));
+  EXPECT_EQ(moves.last(), QPoint(3, 0));
+  EXPECT_TRUE(room->TimerShake().isActive());
+  room->TimerShakeTimer();
+  EXPECT_FALSE(room->TimerShake().isActive());
+  EXPECT_EQ(room->geometry(), start);
+
+  // A shake that runs late stops after two seconds.
+  room->OnShake();
+  room->TimerShakeTimer();
+  Clock.Advance(2001);
+  room->TimerShakeTimer();
+  EXPECT_FALSE(room->TimerShake().isActive());
+  EXPECT_EQ(room->geometry(), start);
+}
+
+TEST_F(RoomTest, HiddenUsersOnlyForPatrolServiceAndSiteMaster) {
+  struct Case {
+    uint16_t ownRole;
+    bool listed;
+  } cases[] = {{1, false}, {50, false}, {70, true}, {235, true}, {255, true}};
+  for (const Case& c : cases) {
+    W->Me.SetRole(c.ownRole);
+    TfrmRoom* room = Enter();
+    AddUser(20, "ghost", 1, 0, true);
+    EXPECT_EQ(room->pnlUserList->FindUser(20) != nullptr, c.listed) << c.ownRole;
+    // Later events of a user who was not added change nothing.
+    room->OnMicState(20, 0, 0, 0, 1);
+    room->OnUserName(20, "x", 2);
+    room->OnUserSeal(20, 3);
+    EXPECT_EQ(room->pnlUserList->UserList().size(), c.listed ? 1 : 0);
+    delete room;
+  }
+}
+
+TEST_F(RoomTest, UserEventsReachTheList) {
+  TfrmRoom* room = Enter();
+  room->SetSealImageOf([](int seal) { return seal > 0 ? seal + 100 : -1; });
+  AddUser(21, QStringLiteral("阿强"), 100);
+  room->OnUserSeal(21, 4);
+  EXPECT_EQ(room->pnlUserList->FindUser(21)->SealImage, 104);
+  room->OnUserMuted(21, 0, 1);
+  EXPECT_TRUE(room->pnlUserList->FindUser(21)->IsMuted);
+  room->OnMicState(21, 0, 0, 0, 1);
+  EXPECT_EQ(room->pnlUserList->MicCount(), 1);
+  room->OnUserRole(21, 30);
+  EXPECT_EQ(room->pnlUserList->FindUser(21)->Role, 30);
+  room->OnUserRole(21, 200);
+  room->OnCityTitlesReset();
+  EXPECT_EQ(room->pnlUserList->FindUser(21)->Role, 1);
+  room->OnUserName(kOwnID, gbk::encode(QStringLiteral("新名字")).constData(), 3);
+  EXPECT_EQ(room->lbName->text(), QStringLiteral("新名字"));
+  room->frameChatView->SelectChatTarget(21, QStringLiteral("阿强"));
+  room->OnUserLeave(21);
+  EXPECT_EQ(room->pnlUserList->FindUser(21), nullptr);
+  EXPECT_EQ(room->frameChatView->TargetID(), 0);
+}
+
+TEST_F(RoomTest, TickersRoomNameLoudspeakerAndShielding) {
+  TfrmRoom* room = Enter();
+  room->OnTicker("top", 500000);
+  room->OnTicker("under", 499999);
+  EXPECT_EQ(room->frameChatView->pnlTop->Tip(), "top");
+  EXPECT_EQ(room->frameChatView->RollingTipPanel->Tip(), "under");
+  room->OnRoomName(6, gbk::encode(QStringLiteral("新房间")).constData());
+  EXPECT_EQ(room->lblRoomName->text(), QStringLiteral("(6)新房间"));
+  room->OnLoudspeaker("horn-line");
+  EXPECT_TRUE(room->ChatHorn->PageText().contains("horn-line"));
+  MaskOffSet().SetMasked(2, true);
+  EXPECT_TRUE(room->IsMessageMasked(2));
+  EXPECT_TRUE(room->IsMessageMasked(130));
+  EXPECT_FALSE(room->IsMessageMasked(3));
+  EXPECT_FALSE(room->IsMessageMasked(12));
+}
+
+TEST_F(RoomTest, ToolbarCommandsAndTheOwnPlace) {
+  W->Me.SetVipKind(100);
+  TfrmRoom* room = Enter();
+  room->btnBetClick();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("请升级成VIP用户")));
+  EXPECT_EQ(W->CountOf("PlayDice"), 0);
+  W->Me.SetVipKind(1010);
+  room->btnBetClick();
+  EXPECT_TRUE(W->Called("PlayDice 1"));
+  room->btnFavoritesClick();
+  EXPECT_TRUE(W->Called("AddFavorite"));
+  room->MicRequest(2);
+  room->MicRequest(0);
+  EXPECT_TRUE(W->Called("RequestMic 2"));
+  EXPECT_TRUE(W->Called("LeaveMic"));
+
+  AddUser(kOwnID, QStringLiteral("小王"), 30);
+  AddUser(30, "other", 50);
+  room->btnLookMe->click();
+  ASSERT_NE(room->pnlUserList->SelectedUser(), nullptr);
+  EXPECT_EQ(room->pnlUserList->SelectedUser()->UserID, static_cast<int>(kOwnID));
+
+  TShellRecorder shell;
+  TScopedShell scoped(shell);
+  room->btnAddCards->click();
+  ASSERT_EQ(shell.Opened.size(), 1);
+  EXPECT_TRUE(shell.Opened[0].endsWith("?agentID=4242")) << shell.Opened[0].toStdString();
+}
+
+TEST_F(RoomTest, UserMenuFollowsTheRightsAndSendsTheRequests) {
+  W->Me.SetRole(50);
+  TfrmRoom* room = Enter();
+  AddUser(31, "target", 29, 1, false, true);
+  room->pnlUserList->ShowUser(31);
+  room->popUserListPopup();
+  auto item = [&](const char* name) { return room->popUserList->findChild<QAction*>(name); };
+  EXPECT_EQ(item("miAddTmpManager")->text(), QStringLiteral("取消临时管理员"));
+  EXPECT_EQ(item("miBanChat")->text(), QStringLiteral("取消房间禁言"));
+  EXPECT_EQ(item("miAddMic")->text(), QStringLiteral("取消主持节目"));
+  EXPECT_TRUE(item("miDropAndBlackIP")->isVisible());
+  EXPECT_FALSE(item("miUserInfo")->isVisible());
+  EXPECT_FALSE(item("miGiveWorldGiftProp")->isVisible());
+
+  const struct {
+    const char* name;
+    QString call;
+  } commands[] = {
+      {"miAddMic", "DropFromMic 31"},
+      {"miAddTmpManager", "RemoveTempManager 31"},
+      {"miBanChat", "MuteUser 31 2 86400000 0"},
+      {"miDropUser", "ManageUser 1 31"},
+      {"miBlackUser", "ManageUser 4 31"},
+      {"miDropAndBalckUser", "ManageUser 2 31"},
+      {"miDropAndBlackIP", "ManageUser 3 31"},
+      {"miInquiryIP", "QueryUserIP 31"},
+      {"miAddRoomManager", "AddRoomManager 31"},
+      {"miAddVIPMic", "InviteToMic 3 31"},
+  };
+  for (const auto& c : commands) {
+    item(c.name)->trigger();
+    EXPECT_EQ(W->Calls.last(), c.call) << c.name;
+  }
+  item("miSelectToChat")->trigger();
+  EXPECT_EQ(room->frameChatView->TargetID(), 31);
+
+  // The private video item needs the target on a private microphone.
+  EXPECT_FALSE(item("miReqMic")->isEnabled());
+  room->OnMicState(31, 0, 0, 0, 2);
+  room->popUserListPopup();
+  EXPECT_EQ(item("miAddMic")->text(), QStringLiteral("邀请主持节目"));
+  item("miReqMic")->trigger();
+  EXPECT_EQ(W->Calls.last(), "RequestPrivateVideo 31");
+  item("miAddMic")->trigger();
+  EXPECT_EQ(W->Calls.last(), "InviteToMic 1 31");
+
+  // Over the own row only the items of the own record stay.
+  AddUser(kOwnID, QStringLiteral("小王"), 50);
+  room->pnlUserList->ShowUser(kOwnID);
+  room->popUserListPopup();
+  EXPECT_FALSE(item("miDropUser")->isEnabled());
+  EXPECT_FALSE(item("miSelectToChat")->isEnabled());
+  EXPECT_TRUE(item("miInquiryIP")->isEnabled());
+}
+
+TEST_F(RoomTest, ChatLinksLocateAndAnswer) {
+  TfrmRoom* room = Enter();
+  AddUser(40, "linked");
+  QList<int> picked;
+  QObject::connect(room->pnlUserList, &TUserListPanel::OnSelectUser,
+                   [&](QTreeWidgetItem*, int id, const QString&) { picked.append(id); });
+  room->LinkSelected("ID:40:linked");
+  room->LinkSelected(QStringLiteral("id:%1:me").arg(kOwnID));
+  EXPECT_EQ(picked, QList<int>{40});
+  EXPECT_EQ(room->frameChatView->TargetID(), 40);
+  room->LinkSelected("rm:agree_40");
+  room->LinkSelected("rm:refuse_41");
+  room->LinkSelected("rm:agree_0");
+  room->LinkSelected("mic1:40_3");
+  room->LinkSelected("zz:whatever");
+  EXPECT_EQ(W->Calls.mid(W->Calls.size() - 3),
+            (QStringList{"AnswerPrivateVideo 40 1", "AnswerPrivateVideo 41 0",
+                         "RequestPrivateVideo 40"}));
+}
+
+TEST_F(RoomTest, GrabOfARoomWithUsersAndLines) {
+  W->Me.SetRole(50);
+  TfrmRoom* room = Enter();
+  room->resize(1008, 720);
+  AddUser(kOwnID, QStringLiteral("小王"), 50);
+  AddUser(8001, QStringLiteral("管理员小张"), 30, 1);
+  AddUser(8002, QStringLiteral("游客8002"), 1);
+  AddUser(8003, QStringLiteral("巡管"), 70);
+  room->ShowRoomMessage(QStringLiteral("<b>小张</b> 对 大家 说: 欢迎光临!"), true, 1);
+  room->ShowRoomNotice(QStringLiteral("欢迎进入房间"));
+  room->OnLoudspeaker(gbk::encode(QStringLiteral("喇叭: 今晚八点有演出")).constData());
+  room->OnRoomNote(gbk::encode(QStringLiteral("本房间公告")).constData());
+  const QImage shot = room->grab().toImage();
+  EXPECT_EQ(shot.size(), QSize(1008, 720));
+  EXPECT_TRUE(shot.save(QDir::tempPath() + "/frmroom.png"));
+}
