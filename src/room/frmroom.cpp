@@ -268,6 +268,7 @@ void TfrmRoom::WirePanels() {
             frameChatView->SelectChatTarget(id, nick);
           });
   pnlUserList->SetPopupMenu(popUserList);
+  pnlUserList->SetSkinData();
   connect(btnLookMe, &QPushButton::clicked, this, &TfrmRoom::btnLookMeClick);
   connect(btnAddCards, &QPushButton::clicked, this, &TfrmRoom::btnAddCardsClick);
 

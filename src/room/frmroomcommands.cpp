@@ -5,6 +5,7 @@
 #include "app/messageboxes.h"
 #include "app/shell.h"
 #include "chat/chatedit.h"
+#include "chat/chatlines.h"
 #include "chat/framechatview.h"
 #include "common/apppath.h"
 #include "common/gbk.h"
@@ -90,7 +91,9 @@ void TfrmRoom::btnShakeSomeBodyClick() {
       break;
   }
   FLastShakeTick = now;
-  ShowRoomNotice(QStringLiteral("您向%1(%2)发送了一个窗口抖动。").arg(targetNick).arg(targetId));
+  ShowRoomNotice(QStringLiteral("您向%1(%2)发送了一个窗口抖动。")
+                     .arg(EscapeNickName(targetNick))
+                     .arg(targetId));
   Engine()->ShakeUser(static_cast<uint32_t>(targetId));
   StartShake();
 }

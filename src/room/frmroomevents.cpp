@@ -84,10 +84,10 @@ void TfrmRoom::OnVideoOpen(uint8_t, uint32_t, const char*, uint16_t, uint16_t, i
 void TfrmRoom::OnVideoClose(uint32_t, uint16_t) {}
 
 void TfrmRoom::OnPrivateMicCut(uint32_t userId, const char* nickName) {
-  ShowRoomMessage(
-      SystemMessageHtml(
-          QStringLiteral("%1(%2) 主动断开了您的私麦连接。").arg(FromEngine(nickName)).arg(userId)),
-      false, 0);
+  ShowRoomMessage(SystemMessageHtml(QStringLiteral("%1(%2) 主动断开了您的私麦连接。")
+                                        .arg(EscapeNickName(FromEngine(nickName)))
+                                        .arg(userId)),
+                  false, 0);
 }
 
 void TfrmRoom::OnMessageToMe(uint32_t userId, const char* nickName, int32_t) {

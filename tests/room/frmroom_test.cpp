@@ -20,6 +20,7 @@
 #include "chat/chatedit.h"
 #include "chat/framechatview.h"
 #include "chat/htmlchatview.h"
+#include "chat/htmlroomnote.h"
 #include "chat/rollingtippanel.h"
 #include "common/apppath.h"
 #include "common/gbk.h"
@@ -582,6 +583,8 @@ TEST_F(RoomTest, TickersRoomNameLoudspeakerAndShielding) {
   EXPECT_EQ(room->frameChatView->RollingTipPanel->Tip(), "under");
   room->OnRoomName(6, gbk::encode(QStringLiteral("新房间")).constData());
   EXPECT_EQ(room->lblRoomName->text(), QStringLiteral("(6)新房间"));
+  room->OnRoomNote("note-text");
+  EXPECT_TRUE(room->HTMLRoomNote->NoteText().contains("note-text"));
   room->OnLoudspeaker("horn-line");
   EXPECT_TRUE(room->ChatHorn->PageText().contains("horn-line"));
   MaskOffSet().SetMasked(2, true);
@@ -693,6 +696,34 @@ TEST_F(RoomTest, ChatLinksLocateAndAnswer) {
   EXPECT_EQ(W->Calls.mid(W->Calls.size() - 3),
             (QStringList{"AnswerPrivateVideo 40 1", "AnswerPrivateVideo 41 0",
                          "RequestPrivateVideo 40"}));
+}
+
+TEST_F(RoomTest, AutomaticReplyAnswersAPrivateMessage) {
+  TfrmRoom* room = Enter();
+  room->OnMessageToMe(55, "asker", 0);
+  EXPECT_EQ(W->CountOf("SendChatText"), 0);  // no reply is on
+  room->frameChatView->FAutoReplyOn = true;
+  room->frameChatView->FAutoReplyText = QStringLiteral("稍后回来");
+  room->OnMessageToMe(55, "asker", 0);
+  ASSERT_EQ(W->CountOf("SendChatText"), 1);
+  const QString style = room->frameChatView->hceChat->FontStyle();
+  EXPECT_EQ(
+      W->Calls.last(),
+      QStringLiteral("SendChatText 55 asker 0 1 <FONT STYLE=\"%1\">稍后回来</FONT>").arg(style));
+  // The reply goes through the room's switches like any line.
+  W->Room.SetAllowPublicChat(false);
+  room->OnMessageToMe(55, "asker", 0);
+  EXPECT_EQ(W->CountOf("SendChatText"), 1);
+}
+
+TEST_F(RoomTest, NicknamesInTheRoomsOwnNoticesAreEscaped) {
+  W->Me.SetRole(10);
+  TfrmRoom* room = Enter();
+  room->frameChatView->SelectChatTarget(88, "<b>x</b>");
+  room->btnShakeSomeBodyClick();
+  room->OnPrivateMicCut(89, "<i>y</i>");
+  EXPECT_TRUE(PrivateText().contains("<b>x</b>(88)"));
+  EXPECT_TRUE(PrivateText().contains("<i>y</i>(89)"));
 }
 
 TEST_F(RoomTest, GrabOfARoomWithUsersAndLines) {
