@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int kAnimationMs = 250;
+constexpr int kTabWidth = 70;
 constexpr int kColumnWidths[ucCount] = {20, 20, 20, 105, 70};
 
 QFont ListFont() {
@@ -33,6 +34,18 @@ QFont ListFont() {
   font.setPointSize(9);
   return font;
 }
+
+// Tabs of one fixed width; cheaper than a style sheet, which is evaluated
+// again at every caption change (one per user that enters).
+class TFixedTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    return QSize(kTabWidth, QTabBar::tabSizeHint(index).height());
+  }
+};
 
 TRoomUser* UserOfItem(const QTreeWidgetItem* item) {
   return item ? static_cast<TRoomUser*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
@@ -60,10 +73,9 @@ void TUserListPanel::BuildControls() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  pcUserList = new QTabBar(this);
+  pcUserList = new TFixedTabBar(this);
   pcUserList->setObjectName("pcUserList");
   for (int i = 0; i < 3; ++i) pcUserList->addTab(QString());
-  pcUserList->setStyleSheet("QTabBar::tab { width: 70px; }");
   pcUserList->setExpanding(false);
   connect(pcUserList, &QTabBar::currentChanged, this, &TUserListPanel::SetCurrentTab);
   layout->addWidget(pcUserList);
