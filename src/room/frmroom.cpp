@@ -330,19 +330,23 @@ void TfrmRoom::ShowRoom() {
   frameChatView->hcvPublic->InitView();
   frameChatView->SetChatFont(UserFont().Chat);
   if (FHint) FHint->hide();
+  show();
   if (!FShown) PlaceOnScreen();
   FShown = true;
-  show();
 }
 
 void TfrmRoom::PlaceOnScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
+  // Placed by the outer frame, so the frame is known: called once shown.
   const QRect area = screen->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
   if (screen->geometry().width() > 1024) {
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    move(area.left() + (area.width() - frameGeometry().width()) / 2,
+         area.top() + (area.height() - frameGeometry().height()) / 2);
   } else {
-    setGeometry(area);
+    move(area.topLeft());
+    resize(area.size() - frame);
   }
 }
 

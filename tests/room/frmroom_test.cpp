@@ -7,11 +7,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -278,6 +282,29 @@ TEST_F(RoomTest, EntryShowsTheWindowAndCountsTheEntry) {
   delete second;
 }
 
+TEST_F(RoomTest, WindowHandlingAndPlacement) {
+  TfrmRoom* room = Enter();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->geometry().width() > 1024) {
+    EXPECT_EQ(room->frameGeometry().center().x(), screen->availableGeometry().center().x());
+  } else {
+    // The whole work area, as far as the minimum width of 800 allows.
+    EXPECT_EQ(room->frameGeometry().topLeft(), screen->availableGeometry().topLeft());
+    EXPECT_EQ(room->frameGeometry().height(), screen->availableGeometry().height());
+    EXPECT_EQ(room->width(), std::max(800, screen->availableGeometry().width() -
+                                               (room->frameGeometry().width() - room->width())));
+  }
+  room->showNormal();
+  QTest::mouseDClick(room->pnlTop, Qt::LeftButton);
+  EXPECT_TRUE(room->windowState() & Qt::WindowMaximized);
+  QTest::mouseDClick(room->pnlTop, Qt::LeftButton);
+  EXPECT_FALSE(room->windowState() & Qt::WindowMaximized);
+  room->SystemCommand(98);
+  EXPECT_TRUE(Boxes.Shown().isEmpty());
+  room->SystemCommand(TfrmRoom::AboutCommand);
+  EXPECT_EQ(Boxes.Shown().size(), 1);
+}
+
 TEST_F(RoomTest, OwnerButtonStaysHiddenForManagers) {
   W->Me.SetRole(30);
   EXPECT_FALSE(Enter()->btnRoomOwnerSetting->isVisible());
@@ -285,7 +312,10 @@ TEST_F(RoomTest, OwnerButtonStaysHiddenForManagers) {
 
 TEST_F(RoomTest, EntryFailureTellsTheLobbyAndCloses) {
   TfrmRoom* room = Make();
+  Hint->show();
+  EXPECT_EQ(Hint->Status(), QStringLiteral("正在创建房间..."));
   room->OnEnterFailed(gbk::encode(QStringLiteral("密码错误")).constData());
+  EXPECT_FALSE(Hint->isVisible());
   ASSERT_EQ(Boxes.Shown().size(), 1);
   EXPECT_EQ(Boxes.Shown()[0].Owner, &Lobby);
   EXPECT_EQ(Boxes.Shown()[0].Text, QStringLiteral("密码错误"));
