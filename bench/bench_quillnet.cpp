@@ -1,6 +1,7 @@
-// Round trip of one small message to an echo server on loopback: through a
-// Quillnet session (Send, the server's echo, OnReceive on the GUI thread)
-// beside a bare ENet client serviced by the calling thread. The session's
+// Round trip of one small message on loopback: through a Quillnet session
+// (Send, the server's answer, OnReceive on the GUI thread) beside a bare
+// ENet client serviced by the calling thread, first to an echo server, then
+// to the service's lobby server (hello in, welcome back). The session's
 // worker polls every 10 ms, which bounds how soon an answer reaches the
 // sink; the bare client shows what the transport itself costs.
 #include <benchmark/benchmark.h>
@@ -16,7 +17,16 @@
 #include <vector>
 
 #include "common/apppath.h"
+#include "common/lobbymessages.h"
 #include "quillnet/quillnethelper.h"
+#include "service/bank/bankhandler.h"
+#include "service/lobby/lobbydispatcher.h"
+#include "service/lobby/lobbyserver.h"
+#include "service/lobby/loginhandler.h"
+#include "service/log.h"
+#include "service/store/store.h"
+
+#include <QTemporaryDir>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -107,8 +117,47 @@ void ReportPercentiles(benchmark::State& state, std::vector<double> micros) {
   state.counters["p99_us"] = at(0.99);
 }
 
-void BM_QuillnetRoundTrip(benchmark::State& state) {
-  EchoServer server;
+// The service's lobby server in this process, with a store of its own and
+// a request budget large enough that the run is never throttled.
+class LobbyService {
+ public:
+  LobbyService()
+      : FStore(FDir.filePath("bench.db").toStdString()),
+        FLogin(FStore, {"1.0.0.1", {"127.0.0.1,0"}}),
+        FBank(FStore),
+        FDispatcher(FLogin, FBank),
+        FServer(FDispatcher, Options()) {
+    std::string error;
+    FStarted = FServer.Start(error);
+  }
+  ~LobbyService() { FServer.Stop(); }
+  uint16_t Port() const { return FStarted ? FServer.Port() : 0; }
+
+ private:
+  static LobbyServerOptions Options() {
+    LobbyServerOptions options;
+    options.port = 0;
+    options.burstRequests = 1u << 30;
+    options.requestsPerSecond = 1u << 30;
+    return options;
+  }
+  QTemporaryDir FDir;
+  Store FStore;
+  LoginHandler FLogin;
+  BankHandler FBank;
+  LobbyDispatcher FDispatcher;
+  LobbyServer FServer;
+  bool FStarted = false;
+};
+
+std::vector<char> EchoPayload() { return std::vector<char>(kPayloadBytes, 'q'); }
+
+std::vector<char> HelloPayload() {
+  const QByteArray hello = TLobbyHello().Encode();
+  return std::vector<char>(hello.begin(), hello.end());
+}
+
+void QuillnetRoundTrip(benchmark::State& state, uint16_t port, const std::vector<char>& payload) {
   EchoSink sink;
   TQuillnetHelper helper;
   if (!helper.Load()) {
@@ -117,17 +166,16 @@ void BM_QuillnetRoundTrip(benchmark::State& state) {
   }
   IQuillnet* socket = helper.Socket();
   socket->SetSink(&sink);
-  socket->Connect("127.0.0.1", server.Port());
+  socket->Connect("127.0.0.1", port);
   if (!RunEventsUntil([&] { return sink.connected != 0; }) || sink.connected != 1) {
-    state.SkipWithError("no session with the echo server");
+    state.SkipWithError("no session with the server");
     return;
   }
-  const std::vector<char> payload(kPayloadBytes, 'q');
   std::vector<double> micros;
   for (auto _ : state) {
     const int before = sink.answers;
     const auto start = Clock::now();
-    socket->Send(payload.data(), kPayloadBytes);
+    socket->Send(payload.data(), static_cast<uint16_t>(payload.size()));
     if (!RunEventsUntil([&] { return sink.answers > before; })) {
       state.SkipWithError("no answer");
       break;
@@ -138,12 +186,11 @@ void BM_QuillnetRoundTrip(benchmark::State& state) {
   socket->Close(false);
 }
 
-void BM_RawEnetRoundTrip(benchmark::State& state) {
-  EchoServer server;
+void RawEnetRoundTrip(benchmark::State& state, uint16_t port, const std::vector<char>& message) {
   ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
   ENetAddress address{};
   address.host = ENET_HOST_TO_NET_32(0x7F000001u);
-  address.port = server.Port();
+  address.port = port;
   ENetPeer* peer = client ? enet_host_connect(client, &address, 1, 0) : nullptr;
   ENetEvent event;
   bool connected = false;
@@ -151,12 +198,12 @@ void BM_RawEnetRoundTrip(benchmark::State& state) {
   while (peer && !connected && Clock::now() < deadline)
     connected = enet_host_service(client, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
   if (!connected) {
-    state.SkipWithError("no ENet connection with the echo server");
+    state.SkipWithError("no ENet connection with the server");
     if (client) enet_host_destroy(client);
     return;
   }
-  std::vector<uint8_t> payload(kPayloadBytes + 1, 'q');
-  payload[0] = kQuillnetApplicationMessage;
+  std::vector<uint8_t> payload(1, kQuillnetApplicationMessage);
+  payload.insert(payload.end(), message.begin(), message.end());
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -183,13 +230,33 @@ void BM_RawEnetRoundTrip(benchmark::State& state) {
   enet_host_destroy(client);
 }
 
-BENCHMARK(BM_QuillnetRoundTrip)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawEnetRoundTrip)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+void BM_QuillnetEcho(benchmark::State& state) {
+  EchoServer server;
+  QuillnetRoundTrip(state, server.Port(), EchoPayload());
+}
+void BM_RawEnetEcho(benchmark::State& state) {
+  EchoServer server;
+  RawEnetRoundTrip(state, server.Port(), EchoPayload());
+}
+void BM_QuillnetLobbyHello(benchmark::State& state) {
+  LobbyService service;
+  QuillnetRoundTrip(state, service.Port(), HelloPayload());
+}
+void BM_RawEnetLobbyHello(benchmark::State& state) {
+  LobbyService service;
+  RawEnetRoundTrip(state, service.Port(), HelloPayload());
+}
+
+BENCHMARK(BM_QuillnetEcho)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawEnetEcho)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuillnetLobbyHello)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawEnetLobbyHello)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the session's sink calls need an event loop
   SetAppPath(VELORA_PROGRAM_DIR);
+  servicelog::SetSink([](servicelog::Level, const std::string&) {});
   if (enet_initialize() != 0) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
