@@ -14,6 +14,8 @@ constexpr size_t kChannelCount = 1;
 // The thread looks at the stop flag at least this often; arrivals wake it
 // at once.
 constexpr enet_uint32 kWaitMs = 20;
+// The kernel caps this at its own limit (net.core.rmem_max).
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 // The goodbye value of a server that ends a session.
 constexpr enet_uint32 kGoodbye = 1;
 
@@ -49,6 +51,11 @@ bool RoomService::Start(const std::string& bindAddress, uint16_t port) {
   }
   FHost = enet_host_create(&address, FOptions.maxPeers, kChannelCount, 0, 0);
   if (!FHost) return false;
+  // One line to a full room comes back as an acknowledgement from every
+  // member at once: ENet's default buffer would drop most of them (and
+  // with them connection requests), so ask for room for a burst.
+  enet_socket_set_option(FHost->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(FHost->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
   FPort = FHost->address.port;
   FStop = false;
   FThread = std::thread(&RoomService::Run, this);

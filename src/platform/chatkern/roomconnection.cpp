@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kChannelCount = 1;
 // Often enough for ENet's retransmissions and time-outs; arrivals do not
 // wait for it, the socket notifier reads them.
-constexpr int kHousekeepingMs = 10;
+constexpr int kHousekeepingMs = 50;
 // A service answer larger than this is not ours.
 constexpr size_t kMaxMessageBytes = 256 * 1024;
 
