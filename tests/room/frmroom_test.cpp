@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "app/gdorvane.h"
 #include "app/messageboxrecorder.h"
 #include "app/shell.h"
 #include "chat/chatedit.h"
@@ -159,6 +160,33 @@ class TFakeEngineSource : public IRoomEngineSource {
  private:
   std::shared_ptr<TFakeWorld> W;
   std::unique_ptr<TFakeEngine> FEngine;
+};
+
+// A data module of the program made in an empty folder, with a word filter
+// and drawn rank pictures, installed as the program's for a test.
+class TTestModule {
+ public:
+  TTestModule() {
+    const QString programDir = AppPath();
+    SetAppPath(FFolder.path() + "/");
+    FModule = std::make_unique<TgDorvane>();
+    SetAppPath(programDir);
+    FModule->FilterList = QStringList{QStringLiteral("坏话")};
+    for (int i = 0; i < 167; ++i) {
+      QImage cell(16, 16, QImage::Format_ARGB32);
+      cell.fill(QColor::fromHsv((i * 47) % 360, 180, 230));
+      FModule->imgLstUserOrder.AddMasked(cell, qRgb(255, 0, 255));
+    }
+    QImage mark(12, 12, QImage::Format_ARGB32);
+    mark.fill(QColor(30, 60, 200));
+    FModule->pngUserList = {mark};
+    gDorvane = FModule.get();
+  }
+  ~TTestModule() { gDorvane = nullptr; }
+
+ private:
+  QTemporaryDir FFolder;
+  std::unique_ptr<TgDorvane> FModule;
 };
 
 constexpr quint32 kOwnID = 7001;
@@ -432,6 +460,17 @@ TEST_F(RoomTest, LinesGoToTheirViewUnlessShielded) {
     const QString view = c.isPublic ? PublicText() : PrivateText();
     EXPECT_EQ(view.contains(line), c.shown) << "case " << n;
   }
+}
+
+TEST_F(RoomTest, WordsAreFilteredUnlessTheKindsLowByteIsZero) {
+  TTestModule module;
+  TfrmRoom* room = Enter();
+  room->OnShowMessage(gbk::encode(QStringLiteral("甲说坏话")).constData(), 1, 5);
+  room->OnShowMessage(gbk::encode(QStringLiteral("乙说坏话")).constData(), 1, 256);
+  room->ShowRoomNotice(QStringLiteral("丙说坏话"));
+  EXPECT_TRUE(PublicText().contains(QStringLiteral("甲说***")));
+  EXPECT_TRUE(PublicText().contains(QStringLiteral("乙说坏话")));
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("丙说坏话")));
 }
 
 TEST_F(RoomTest, PrivateLinesFlashOnlyAnInactiveWindow) {
@@ -757,6 +796,7 @@ TEST_F(RoomTest, NicknamesInTheRoomsOwnNoticesAreEscaped) {
 }
 
 TEST_F(RoomTest, GrabOfARoomWithUsersAndLines) {
+  TTestModule module;
   W->Me.SetRole(50);
   TfrmRoom* room = Enter();
   room->resize(1008, 720);
