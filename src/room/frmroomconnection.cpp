@@ -76,7 +76,8 @@ void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber
   lbID->setText(QString::number(me ? me->UserID() : FLoginInfo.UserID));
   lbName->setText(nick);
   if (rights::ShowsOwnerSettingButton(role)) btnRoomOwnerSetting->show();
-  ShowRoom();
+  // Shown once: a window that is already up (a reconnection) keeps its views.
+  if (!isVisible()) ShowRoom();
   FEnteredTick = FClock.Now();
   FReconnect.stop();
   ++gEnteredRooms;

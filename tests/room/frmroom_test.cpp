@@ -416,6 +416,22 @@ TEST_F(RoomTest, LossOfKindOneReplacesTheEngineAndReconnectsUntilEntry) {
   EXPECT_EQ(Closed, 0);
 }
 
+TEST_F(RoomTest, ReEntryKeepsTheChatAndAMissingEngineIsMadeAtTheNextTick) {
+  TfrmRoom* room = Enter();
+  room->ShowRoomMessage("before-loss", true, 0);
+  W->FailCreation = true;
+  room->OnDisconnect("lost", 1);
+  EXPECT_EQ(room->Engine(), nullptr);
+  EXPECT_TRUE(room->tmrReConnect().isActive());
+  room->tmrReConnectTimer();  // still no engine: nothing to connect with
+  EXPECT_EQ(W->CountOf("EnterRoom"), 1);
+  W->FailCreation = false;
+  room->tmrReConnectTimer();
+  EXPECT_EQ(W->CountOf("EnterRoom engine2"), 1);
+  room->OnEnterSuccess("r", 0, kRoomID, 0, 0, 30, 0);
+  EXPECT_TRUE(PublicText().contains("before-loss"));
+}
+
 TEST_F(RoomTest, OtherLossKindsOnlyEmptyTheList) {
   TfrmRoom* room = Enter();
   AddUser(10, "a");
