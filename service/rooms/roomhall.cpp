@@ -66,7 +66,7 @@ std::string FromWire(const std::string& gbkBytes) {
 }
 
 RoomHall::RoomHall(Store& store, RoomOutbox& outbox, HallOptions options)
-    : FStore(store), FOutbox(outbox), FOptions(std::move(options)) {
+    : FStore(store), FBlockedIps(store), FOutbox(outbox), FOptions(std::move(options)) {
   if (!FOptions.clock) FOptions.clock = &SystemClock::Instance();
   if (!FOptions.nowSeconds) FOptions.nowSeconds = SystemSeconds;
 }
@@ -181,10 +181,7 @@ std::string RoomHall::EntryRefusal(const Member& member, const vr::EnterRequest&
   if (!room) return texts::kNoRoom;
   const bool owner = role >= 49;  // owners, deputies and the site's staff
   if (!owner && FStore.IsBlacklisted(room->number, account->number)) return texts::kBlacklisted;
-  const auto live = FRooms.find(room->number);
-  if (!owner && live != FRooms.end() && live->second.blockedIps.count(member.ip)) {
-    return texts::kIpBlocked;
-  }
+  if (!owner && FBlockedIps.IsBlocked(room->number, member.ip)) return texts::kIpBlocked;
   if (!owner && room->roomClosed) return texts::kClosed;
   if (!owner && room->HasPassword() && FromWire(request.room_password()) != room->password) {
     return texts::kWrongPassword;
@@ -563,7 +560,7 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
   // throw out the owner.
   if (target->role >= member.role) return Notify(member, texts::kOutranked);
   if (action != 1) FStore.AddToBlacklist(room.record.number, target->account.number);
-  if (action == 3) room.blockedIps.insert(target->ip);
+  if (action == 3) FBlockedIps.Block(room.record.number, target->ip);
   servicelog::Info(kModule, "user " + std::to_string(member.account.number) + " action " +
                                 std::to_string(action) + " on user " +
                                 std::to_string(target->account.number) + " in room " +

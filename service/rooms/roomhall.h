@@ -13,7 +13,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "room.pb.h"
 #include "room/rights.h"
 #include "room/roomrecords.h"
+#include "service/rooms/ipblocklist.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/store/store.h"
 
@@ -75,7 +75,6 @@ class RoomHall {
     std::map<uint32_t, SessionId> members;  // by account number
     std::array<uint32_t, kPublicMicSlots> micSlots{};
     std::deque<uint32_t> micQueue;
-    std::set<uint32_t> blockedIps;
   };
 
   uint32_t Now() const;
@@ -118,6 +117,7 @@ class RoomHall {
                  SessionId except = 0);
 
   Store& FStore;
+  IpBlockList FBlockedIps;
   RoomOutbox& FOutbox;
   HallOptions FOptions;
   std::map<SessionId, Member> FSessions;

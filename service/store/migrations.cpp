@@ -76,6 +76,13 @@ CREATE TABLE meta (
   value TEXT NOT NULL
 );
 )sql"},
+      {2, "addresses a room has shut out", R"sql(
+CREATE TABLE room_blocked_ips (
+  room INTEGER NOT NULL REFERENCES rooms(number) ON DELETE CASCADE,
+  ip INTEGER NOT NULL,
+  PRIMARY KEY (room, ip)
+);
+)sql"},
   };
   return steps;
 }

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <QtEndian>
+
+#include "common/digest.h"
 #include "room_testkit.h"
 
 using namespace roomtest;
@@ -355,6 +358,55 @@ TEST(RoomServiceRestart, GivesAKindOneLossAndACleanListOnEnteringAgain) {
   ASSERT_TRUE(WaitFor([&] { return !owner.sink.Named("OnUserEnter").empty(); }));
   for (const Event& e : owner.sink.Named("OnUserEnter")) EXPECT_EQ(e.Arg(0), "10001");
   EXPECT_EQ(owner.engine->GetUserInfo(kBob.id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoomIpBlock, KickAndBlockTheAddressOutlastsARestart) {
+  ServiceProcess service;
+  ASSERT_TRUE(service.Start());
+  Client owner, bob;
+  ASSERT_TRUE(owner.Enter(service, kOwner, kQuietRoom));
+  ASSERT_TRUE(bob.Enter(service, kBob, kQuietRoom));
+  owner.engine->ManageUser(3, kBob.id);
+  ASSERT_TRUE(WaitFor([&] { return bob.sink.Has("OnDisconnect"); }));
+
+  const uint16_t port = service.RoomPort();
+  service.Stop();
+  ASSERT_TRUE(service.Start(port));
+  // Every account from that address stays out; the owner does not.
+  Client alice;
+  alice.StartEnter(port, kAlice, kQuietRoom);
+  ASSERT_TRUE(WaitFor([&] { return alice.sink.Has("OnEnterFailed"); }));
+  EXPECT_EQ(alice.sink.Named("OnEnterFailed").front().Arg(0),
+            QStringLiteral("您的IP已被本房间封禁，无法进入！"));
+  Client ownerAgain;
+  EXPECT_TRUE(ownerAgain.Enter(service, kOwner, kQuietRoom));
+  Client elsewhere;
+  EXPECT_TRUE(elsewhere.Enter(service, kAlice, kPlainRoom));
+}
+
+TEST(RoomServers, EnteringTriesTheServersInOrder) {
+  ServiceProcess service;
+  ASSERT_TRUE(service.Start());
+  Client owner;
+  // 127.0.0.2 is loopback too, but nothing answers there on this port.
+  owner.engine->AddServer(qToBigEndian<uint32_t>(0x7F000002));
+  owner.engine->AddServer(Loopback());
+  const QByteArray digest = PasswordDigest(QString::fromLatin1(kOwner.password)).toLatin1();
+  owner.engine->EnterRoom(kPlainRoom, kOwner.id, "", digest.constData(), service.RoomPort(), 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return owner.sink.Has("OnEnterSuccess"); }, 10000));
+  EXPECT_FALSE(owner.sink.Has("OnEnterFailed"));
+
+  // With no server that answers, entry fails once.
+  Client lonely;
+  lonely.engine->AddServer(qToBigEndian<uint32_t>(0x7F000002));
+  lonely.engine->EnterRoom(kPlainRoom, kOwner.id, "", digest.constData(), service.RoomPort(), 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return lonely.sink.Has("OnEnterFailed"); }, 10000));
+  EXPECT_EQ(lonely.sink.Named("OnEnterFailed").size(), 1u);
+  EXPECT_FALSE(lonely.sink.Has("OnEnterSuccess"));
 }
 
 }  // namespace
