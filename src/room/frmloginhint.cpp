@@ -6,18 +6,20 @@
 #include "app/gdorvane.h"
 #include "app/messageboxes.h"
 #include "app/resdll.h"
+#include "ui_frmloginhint.h"
 
 TfrmLoginHint::TfrmLoginHint(QWidget* lobby)
-    : QWidget(lobby, Qt::Dialog | Qt::FramelessWindowHint), FLobby(lobby) {
-  setObjectName("frmLoginHint");
-  setFixedSize(266, 87);
-  lblStatus = new QLabel(this);
-  lblStatus->setObjectName("lblStatus");
-  lblStatus->setGeometry(20, 50, 226, 20);
+    : QWidget(lobby, Qt::Dialog | Qt::FramelessWindowHint),
+      ui(std::make_unique<Ui::TfrmLoginHint>()),
+      FLobby(lobby) {
+  ui->setupUi(this);
+  lblStatus = ui->lblStatus;
   FTimeOver.setSingleShot(false);
   FTimeOver.setInterval(TimeOverMs);
   connect(&FTimeOver, &QTimer::timeout, this, &TfrmLoginHint::tmrTimeOverTimer);
 }
+
+TfrmLoginHint::~TfrmLoginHint() = default;
 
 void TfrmLoginHint::SetStatus(const QString& text) {
   lblStatus->setText(text);

@@ -6,8 +6,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
+
+namespace Ui {
+class TfrmLoginHint;
+}
 
 class TfrmLoginHint : public QWidget {
   Q_OBJECT
@@ -17,6 +22,7 @@ class TfrmLoginHint : public QWidget {
 
   // lobby: the window it is centred on and the owner of its message box.
   explicit TfrmLoginHint(QWidget* lobby);
+  ~TfrmLoginHint() override;
 
   // Shows the text at once.
   void SetStatus(const QString& text);
@@ -37,6 +43,7 @@ class TfrmLoginHint : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  std::unique_ptr<Ui::TfrmLoginHint> ui;
   QWidget* FLobby;
   QPointer<QWidget> FRoom;
   QTimer FTimeOver;
