@@ -1,0 +1,201 @@
+// The room hall's time rules and rights, driven directly with a set clock
+// and a recording outbox over a store in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/digest.h"
+#include "common/gbk.h"
+#include "common/ticks.h"
+#include "service/rooms/roomhall.h"
+
+namespace {
+
+namespace vr = velora::room;
+using rooms::SessionId;
+
+class RecordingOutbox : public rooms::RoomOutbox {
+ public:
+  std::map<SessionId, std::vector<vr::ServerMessage>> received;
+  std::vector<SessionId> disconnected;
+
+  void Send(SessionId session, const vr::ServerMessage& message) override {
+    received[session].push_back(message);
+  }
+  void Broadcast(const std::vector<SessionId>& sessions,
+                 const vr::ServerMessage& message) override {
+    for (SessionId session : sessions) received[session].push_back(message);
+  }
+  void Disconnect(SessionId session) override { disconnected.push_back(session); }
+};
+
+QString NoticeText(const vr::ServerMessage& message) {
+  return gbk::decode(QByteArray::fromStdString(message.notice().text()));
+}
+
+class RoomHallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FStore = std::make_unique<Store>(FDir.filePath("hall.db").toStdString());
+    rooms::HallOptions options;
+    options.clock = &FClock;
+    options.nowSeconds = [this] { return FSeconds; };
+    FHall = std::make_unique<rooms::RoomHall>(*FStore, FOutbox, options);
+  }
+
+  // Connects and enters; the session's number is the account's.
+  SessionId Enter(uint32_t user, const char* password, uint32_t room = 1001) {
+    const SessionId session = user;
+    FHall->Connected(session, 0x0100007F);
+    vr::ClientMessage message;
+    vr::EnterRequest* enter = message.mutable_enter();
+    enter->set_room_id(room);
+    enter->set_user_id(user);
+    enter->set_login_digest(PasswordDigest(QString::fromLatin1(password)).toStdString());
+    FHall->Received(session, message);
+    return session;
+  }
+
+  void Say(SessionId from, const QString& text, uint32_t to = 0, bool whisper = false) {
+    vr::ClientMessage message;
+    message.mutable_chat()->set_to_user_id(to);
+    message.mutable_chat()->set_whisper(whisper);
+    message.mutable_chat()->set_html(gbk::encode(text).toStdString());
+    FHall->Received(from, message);
+  }
+
+  void Shake(SessionId from, uint32_t target) {
+    vr::ClientMessage message;
+    message.mutable_shake()->set_user_id(target);
+    FHall->Received(from, message);
+  }
+
+  // Chat lines the session received, as their texts.
+  QStringList Lines(SessionId session) {
+    QStringList lines;
+    for (const vr::ServerMessage& m : FOutbox.received[session]) {
+      if (m.has_chat()) lines << gbk::decode(QByteArray::fromStdString(m.chat().html()));
+    }
+    return lines;
+  }
+
+  // The last system notice the session received, or empty.
+  QString LastNotice(SessionId session) {
+    QString last;
+    for (const vr::ServerMessage& m : FOutbox.received[session]) {
+      if (m.has_notice() && m.notice().kind() == vr::NOTICE_SYSTEM) last = NoticeText(m);
+    }
+    return last;
+  }
+
+  QTemporaryDir FDir;
+  ManualClock FClock{50000};
+  int64_t FSeconds = 1700000000;
+  std::unique_ptr<Store> FStore;
+  RecordingOutbox FOutbox;
+  std::unique_ptr<rooms::RoomHall> FHall;
+};
+
+TEST_F(RoomHallTest, RegisteredUserSpeaksTenSecondsAfterEntry) {
+  const SessionId owner = Enter(10001, "owner123");
+  const SessionId alice = Enter(10005, "alice123");
+  FClock.Advance(9999);
+  Say(alice, "太早了");
+  EXPECT_EQ(LastNotice(alice), QStringLiteral("游客进房间十秒后才能发言!"));
+  FClock.Advance(1);
+  Say(alice, "正好十秒");
+  EXPECT_EQ(Lines(owner), QStringList({"正好十秒"}));
+}
+
+TEST_F(RoomHallTest, LinesCloserThan300MsAreRefusedAndARefusalMovesNothing) {
+  const SessionId owner = Enter(10001, "owner123");
+  const SessionId patrol = Enter(10003, "patrol123");
+  Say(owner, "一");
+  FClock.Advance(299);
+  Say(owner, "二");
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("对不起，您说话太快了，请坐下来休息会！"));
+  FClock.Advance(1);
+  Say(owner, "三");
+  EXPECT_EQ(Lines(patrol), QStringList({"一", "三"}));
+}
+
+TEST_F(RoomHallTest, ShakesAreTenSecondsApart) {
+  const SessionId owner = Enter(10001, "owner123");
+  const SessionId patrol = Enter(10003, "patrol123");
+  auto shakes = [&] {
+    int n = 0;
+    for (const vr::ServerMessage& m : FOutbox.received[patrol]) n += m.has_shaken() ? 1 : 0;
+    return n;
+  };
+  Shake(owner, 10003);
+  FClock.Advance(9999);
+  Shake(owner, 10003);
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("您发送窗口抖动过于频繁，请稍候再发。"));
+  FClock.Advance(1);
+  Shake(owner, 10003);
+  Shake(owner, 0);
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("请选择一个有效用户。"));
+  EXPECT_EQ(shakes(), 2);
+}
+
+TEST_F(RoomHallTest, SiteMasterSpeaksWhereTheRoomForbidsIt) {
+  const SessionId admin = Enter(10000, "admin123", 1003);
+  const SessionId owner = Enter(10001, "owner123", 1003);
+  Say(owner, "房主说话");
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("本房间不允许公聊！"));
+  Say(admin, "站长说话");
+  EXPECT_EQ(Lines(owner), QStringList({"站长说话"}));
+  EXPECT_TRUE(Lines(admin).isEmpty());
+}
+
+TEST_F(RoomHallTest, AMuteLastsOneDayAndNoLonger) {
+  const SessionId manager = Enter(10002, "manager123");
+  const SessionId alice = Enter(10005, "alice123");
+  vr::ClientMessage mute;
+  mute.mutable_mute()->set_user_id(10005);
+  mute.mutable_mute()->set_kind(2);
+  mute.mutable_mute()->set_duration_ms(86400000);
+  mute.mutable_mute()->set_mute(true);
+  FHall->Received(manager, mute);
+  ASSERT_TRUE(FStore->IsMuted(1001, 10005, FSeconds + 86399));
+  EXPECT_FALSE(FStore->IsMuted(1001, 10005, FSeconds + 86400));
+
+  // A longer mute than a day is cut to one day.
+  mute.mutable_mute()->set_duration_ms(4000000000u);
+  FHall->Received(manager, mute);
+  EXPECT_FALSE(FStore->IsMuted(1001, 10005, FSeconds + 86400));
+  FClock.Advance(10000);
+  Say(alice, "能说话吗");
+  EXPECT_EQ(LastNotice(alice), QStringLiteral("您在本房间被禁止发言，请联系房主或巡管申请解禁。"));
+}
+
+TEST_F(RoomHallTest, OversizedLineAndAbsentTargetAreRefused) {
+  const SessionId owner = Enter(10001, "owner123");
+  const SessionId patrol = Enter(10003, "patrol123");
+  Say(owner, QString(9000, 'x'));
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("您输入的字数超过最大字符限制！"));
+  Say(owner, "有人吗", 4242, true);
+  EXPECT_EQ(LastNotice(owner), QStringLiteral("对方不在房间里。"));
+  EXPECT_TRUE(Lines(patrol).isEmpty());
+}
+
+TEST_F(RoomHallTest, SecondEntryOfOneAccountEndsTheFirst) {
+  const SessionId first = Enter(10001, "owner123");
+  FHall->Connected(77, 0x0100007F);
+  vr::ClientMessage again;
+  again.mutable_enter()->set_room_id(1001);
+  again.mutable_enter()->set_user_id(10001);
+  again.mutable_enter()->set_login_digest(PasswordDigest("owner123").toStdString());
+  FHall->Received(77, again);
+  ASSERT_FALSE(FOutbox.received[first].empty());
+  const vr::ServerMessage& last = FOutbox.received[first].back();
+  ASSERT_TRUE(last.has_session_end());
+  EXPECT_EQ(last.session_end().kind(), 0);
+  EXPECT_EQ(FOutbox.disconnected, std::vector<SessionId>({first}));
+}
+
+}  // namespace
