@@ -16,7 +16,6 @@
 
 #include "app/gdorvane.h"
 #include "app/messageboxes.h"
-#include "app/skin.h"
 #include "chat/chatedit.h"
 #include "chat/framechatview.h"
 #include "chat/htmlchatview.h"
@@ -26,36 +25,13 @@
 #include "common/version.h"
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
+#include "ui_frmroom.h"
 
 namespace {
 
-constexpr int kClientWidth = 1008;
-constexpr int kClientHeight = 720;
-constexpr int kTopBarHeight = 49;
-constexpr int kLeftWidth = 244;
 constexpr int kRightWidth = 250;
-constexpr int kVideoWidth = 242;
-constexpr int kVideoHeight = 206;
-constexpr int kGiftHeight = 192;
-constexpr int kHornHeight = 180;
-constexpr int kHornBarHeight = 42;
 constexpr quint32 kHornBackColor = 16248827;
 constexpr int kLookMeWidth = 40;
-
-QWidget* NamedPanel(const char* name, const char* skin, QWidget* parent) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(name);
-  if (skin) SetSkinElement(panel, skin);
-  return panel;
-}
-
-QPushButton* NamedButton(const char* name, const QString& caption, const char* skin,
-                         QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  if (skin) SetSkinElement(button, skin);
-  return button;
-}
 
 }  // namespace
 
@@ -75,9 +51,8 @@ TfrmRoom::TfrmRoom(QWidget* lobby, TfrmLoginHint* hint, std::unique_ptr<IRoomEng
       FLobby(lobby),
       FHint(hint),
       FEngines(std::move(engines)),
-      FClock(clock) {
-  setObjectName("frmRoom");
-  setWindowTitle(QStringLiteral("房间"));
+      FClock(clock),
+      ui(std::make_unique<Ui::TfrmRoom>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   FReconnect.setInterval(ReconnectDefaultMs);
   connect(&FReconnect, &QTimer::timeout, this, &TfrmRoom::tmrReConnectTimer);
@@ -127,134 +102,57 @@ void TfrmRoom::SystemCommand(int command) {
 }
 
 void TfrmRoom::BuildLayout() {
-  resize(kClientWidth, kClientHeight);
-  setMinimumSize(800, 480);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addWidget(BuildTopBar());
-  auto* body = new QHBoxLayout();
-  body->setSpacing(0);
-  body->addWidget(BuildLeftColumn());
-  frameChatView = new TframeChatView(this);
-  frameChatView->setObjectName("frameChatView");
-  frameChatView->setAutoFillBackground(true);
-  QPalette cream = frameChatView->palette();
-  cream.setColor(QPalette::Window, QColor(255, 251, 240));
-  frameChatView->setPalette(cream);
-  body->addWidget(frameChatView, 1);
-  body->addWidget(BuildRightColumn());
-  outer->addLayout(body, 1);
-  BuildUserMenu();
-}
-
-QWidget* TfrmRoom::BuildTopBar() {
-  pnlTop = NamedPanel("pnlTop", "panel_room_top", this);
-  pnlTop->setFixedHeight(kTopBarHeight);
-  pnlTop->installEventFilter(this);
-  auto* row = new QHBoxLayout(pnlTop);
-  row->setContentsMargins(8, 2, 8, 2);
-  lblRoomName = new QLabel(pnlTop);
-  lblRoomName->setObjectName("lblRoomName");
+  ui->setupUi(this);
+  TakeControls();
   QFont nameFont(QStringLiteral("宋体"));
   nameFont.setPixelSize(14);
   nameFont.setBold(true);
   lblRoomName->setFont(nameFont);
-  HTMLRoomNote = new THTMLRoomNote(pnlTop);
-  HTMLRoomNote->setObjectName("HTMLRoomNote");
-  btnRoomOwnerSetting =
-      NamedButton("btnRoomOwnerSetting", QStringLiteral("室主"), "button_top_owner_set", pnlTop);
   btnRoomOwnerSetting->hide();
-  lblID = new QLabel(QStringLiteral("帐号："), pnlTop);
-  lbID = new QLabel(pnlTop);
-  lbID->setObjectName("lbID");
-  lblNick = new QLabel(QStringLiteral("昵称："), pnlTop);
-  lbName = new QLabel(pnlTop);
-  lbName->setObjectName("lbName");
-  row->addWidget(lblRoomName);
-  row->addWidget(HTMLRoomNote, 1);
-  row->addWidget(btnRoomOwnerSetting);
-  row->addWidget(lblID);
-  row->addWidget(lbID);
-  row->addWidget(lblNick);
-  row->addWidget(lbName);
-  return pnlTop;
-}
+  pnlTop->installEventFilter(this);
+  QPalette cream = frameChatView->palette();
+  cream.setColor(QPalette::Window, QColor(255, 251, 240));
+  frameChatView->setPalette(cream);
+  ChatHorn->SetBackColor(kHornBackColor);
 
-QWidget* TfrmRoom::BuildLeftColumn() {
-  pnlLeft = NamedPanel("pnlLeft", "panel_room_left", this);
-  pnlLeft->setFixedWidth(kLeftWidth);
-  auto* column = new QVBoxLayout(pnlLeft);
-  column->setContentsMargins(1, 0, 1, 0);
-  column->setSpacing(0);
-  QWidget** panels[] = {&frameAV1, &frameAV2, &frameAV3};
-  const char* names[] = {"frameAV1", "frameAV2", "frameAV3"};
-  for (int i = 0; i < 3; ++i) {
-    *panels[i] = NamedPanel(names[i], nullptr, pnlLeft);
-    (*panels[i])->setFixedSize(kVideoWidth, kVideoHeight);
-    column->addWidget(*panels[i]);
-  }
-  column->addStretch(1);
-  frameUserCtr = NamedPanel("frameUserCtr", nullptr, pnlLeft);
-  frameUserCtr->setMinimumHeight(60);
-  column->addWidget(frameUserCtr);
-  return pnlLeft;
-}
-
-QWidget* TfrmRoom::BuildRightColumn() {
-  pnlRight = NamedPanel("pnlRight", "panel_room_left", this);
-  pnlRight->setFixedWidth(kRightWidth);
-  auto* column = new QVBoxLayout(pnlRight);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-
-  pnlUserInfo = NamedPanel("pnlUserInfo", nullptr, pnlRight);
-  auto* info = new QHBoxLayout(pnlUserInfo);
-  imgHead = new QLabel(pnlUserInfo);
-  imgHead->setObjectName("imgHead");
-  lblName = new QLabel(pnlUserInfo);
-  lblName->setObjectName("lblName");
-  info->addWidget(imgHead);
-  info->addWidget(lblName, 1);
-  pnlUserInfo->hide();
-  column->addWidget(pnlUserInfo);
-
-  pnlUserList = new TUserListPanel(pnlRight);
-  pnlUserList->setObjectName("pnlUserList");
-  SetSkinElement(pnlUserList, "panel_user");
-  column->addWidget(pnlUserList, 1);
-  btnLookMe = NamedButton("btnLookMe", QStringLiteral("我在哪儿"), nullptr, pnlUserList);
   // Beside the three 70 px tabs there are 40 px left for the button.
+  btnLookMe = new QPushButton(QStringLiteral("我在哪儿"), pnlUserList);
+  btnLookMe->setObjectName("btnLookMe");
   QFont small = btnLookMe->font();
   small.setPixelSize(10);
   btnLookMe->setFont(small);
   btnLookMe->setFixedSize(kLookMeWidth, 20);
   btnLookMe->move(kRightWidth - kLookMeWidth, 1);
   btnLookMe->raise();
+  BuildUserMenu();
+}
 
-  pnlGift = NamedPanel("pnlGift", "panel_gift", pnlRight);
-  pnlGift->setFixedHeight(kGiftHeight);
-  column->addWidget(pnlGift);
-
-  pnlHorn = NamedPanel("pnlHorn", "panel_horn", pnlRight);
-  pnlHorn->setFixedHeight(kHornHeight);
-  auto* horn = new QVBoxLayout(pnlHorn);
-  horn->setContentsMargins(0, 0, 0, 0);
-  horn->setSpacing(0);
-  ChatHorn = new THtmlChatView(pnlHorn);
-  ChatHorn->setObjectName("ChatHorn");
-  ChatHorn->SetBackColor(kHornBackColor);
-  horn->addWidget(ChatHorn, 1);
-  pnlHornBar = NamedPanel("pnlHornBar", "panel_room_right_bottom", pnlHorn);
-  pnlHornBar->setFixedHeight(kHornBarHeight);
-  auto* bar = new QHBoxLayout(pnlHornBar);
-  btnModifyInfo = NamedButton("btnModifyInfo", QString(), "button_modifyinfo", pnlHornBar);
-  btnAddCards = NamedButton("btnAddCards", QString(), "button_addcard", pnlHornBar);
-  bar->addWidget(btnModifyInfo);
-  bar->addWidget(btnAddCards);
-  horn->addWidget(pnlHornBar);
-  column->addWidget(pnlHorn);
-  return pnlRight;
+void TfrmRoom::TakeControls() {
+  pnlTop = ui->pnlTop;
+  lblRoomName = ui->lblRoomName;
+  lblID = ui->lblID;
+  lbID = ui->lbID;
+  lblNick = ui->lblNick;
+  lbName = ui->lbName;
+  btnRoomOwnerSetting = ui->btnRoomOwnerSetting;
+  HTMLRoomNote = ui->HTMLRoomNote;
+  pnlLeft = ui->pnlLeft;
+  frameAV1 = ui->frameAV1;
+  frameAV2 = ui->frameAV2;
+  frameAV3 = ui->frameAV3;
+  frameUserCtr = ui->frameUserCtr;
+  frameChatView = ui->frameChatView;
+  pnlRight = ui->pnlRight;
+  pnlUserInfo = ui->pnlUserInfo;
+  imgHead = ui->imgHead;
+  lblName = ui->lblName;
+  pnlUserList = ui->pnlUserList;
+  pnlGift = ui->pnlGift;
+  pnlHorn = ui->pnlHorn;
+  ChatHorn = ui->ChatHorn;
+  pnlHornBar = ui->pnlHornBar;
+  btnModifyInfo = ui->btnModifyInfo;
+  btnAddCards = ui->btnAddCards;
 }
 
 void TfrmRoom::WirePanels() {

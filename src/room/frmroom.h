@@ -3,7 +3,7 @@
 // and reconnects, answers the engine's events (it is the engine's sink) by
 // updating its panels, and turns the user's actions into engine requests
 // after checking the own rights. Its work is split by concern:
-//   frmroom.cpp            creation, layout, showing, window handling
+//   frmroom.ui, .cpp       layout, creation, showing, window handling
 //   frmroomconnection.cpp  connecting, entry, losses, closing, chat lines
 //   frmroomevents.cpp      the other engine events
 //   frmroomcommands.cpp    the user's commands and their checks
@@ -33,6 +33,10 @@ class THtmlChatView;
 class TUserListPanel;
 class TframeChatView;
 class TfrmLoginHint;
+
+namespace Ui {
+class TfrmRoom;
+}
 
 class TfrmRoom : public QWidget, public IClientViewSink {
   Q_OBJECT
@@ -189,9 +193,7 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   bool CreateRoom();
   void Progress(const QString& text);
   void BuildLayout();
-  QWidget* BuildTopBar();
-  QWidget* BuildLeftColumn();
-  QWidget* BuildRightColumn();
+  void TakeControls();
   void BuildSystemMenu();
   void BuildUserMenu();
   void WirePanels();
@@ -208,6 +210,7 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPointer<TfrmLoginHint> FHint;
   std::unique_ptr<IRoomEngineSource> FEngines;
   const Clock& FClock;
+  std::unique_ptr<Ui::TfrmRoom> ui;
   TOnClosed FOnClosed;
   TSealImageOf FSealImageOf;
   TRoomLoginInfo FLoginInfo;

@@ -22,6 +22,7 @@
 #include "app/gdorvane.h"
 #include "app/messageboxrecorder.h"
 #include "app/shell.h"
+#include "app/skin.h"
 #include "chat/chatedit.h"
 #include "chat/framechatview.h"
 #include "chat/htmlchatview.h"
@@ -279,6 +280,43 @@ TEST_F(RoomTest, CreationRegistersTheSinkAndConnectsInOrder) {
   EXPECT_TRUE(items[0]->isSeparator());
   EXPECT_EQ(items[1]->text(), QStringLiteral("关于 Velora科技 (&A)  "));
   EXPECT_EQ(items[1]->data().toInt(), 99);
+}
+
+TEST_F(RoomTest, LayoutHasTheNamedPlacesAndSizes) {
+  TfrmRoom* room = Enter();
+  room->showNormal();
+  room->resize(1008, 720);
+  EXPECT_EQ(room->minimumSize(), QSize(800, 480));
+  EXPECT_EQ(room->pnlTop->height(), 49);
+  EXPECT_EQ(room->pnlLeft->width(), 244);
+  EXPECT_EQ(room->pnlRight->width(), 250);
+  EXPECT_EQ(room->pnlGift->height(), 192);
+  EXPECT_EQ(room->pnlHorn->height(), 180);
+  for (const char* name : {"frameAV1", "frameAV2", "frameAV3"}) {
+    QWidget* panel = room->findChild<QWidget*>(name);
+    ASSERT_NE(panel, nullptr) << name;
+    EXPECT_EQ(panel->size(), QSize(242, 206)) << name;
+  }
+  EXPECT_LT(room->frameAV1->y(), room->frameAV2->y());
+  EXPECT_GT(room->frameUserCtr->y(), room->frameAV3->y());
+  const struct {
+    QWidget* control;
+    const char* skin;
+  } skins[] = {{room->pnlTop, "panel_room_top"},
+               {room->pnlLeft, "panel_room_left"},
+               {room->pnlRight, "panel_room_left"},
+               {room->pnlUserList, "panel_user"},
+               {room->pnlGift, "panel_gift"},
+               {room->pnlHorn, "panel_horn"},
+               {room->btnAddCards, "button_addcard"},
+               {room->btnModifyInfo, "button_modifyinfo"},
+               {room->btnRoomOwnerSetting, "button_top_owner_set"}};
+  for (const auto& s : skins) {
+    EXPECT_EQ(SkinElement(s.control), s.skin) << s.control->objectName().toStdString();
+  }
+  EXPECT_FALSE(room->pnlUserInfo->isVisible());
+  EXPECT_EQ(room->btnLookMe->parentWidget(), room->pnlUserList);
+  EXPECT_EQ(room->btnLookMe->text(), QStringLiteral("我在哪儿"));
 }
 
 TEST_F(RoomTest, EntryShowsTheWindowAndCountsTheEntry) {
