@@ -18,7 +18,7 @@
 
 namespace {
 
-struct TUserSpec {
+struct TNewUser {
   int id;
   uint16_t role = 1;
   uint16_t vip = 100;
@@ -31,7 +31,7 @@ struct TUserSpec {
   int32_t seal = -1;
 };
 
-void Add(TUserListPanel& panel, const TUserSpec& u, const QString& nick = QString()) {
+void Add(TUserListPanel& panel, const TNewUser& u, const QString& nick = QString()) {
   panel.AddUser(u.id, nick.isEmpty() ? QStringLiteral("user%1").arg(u.id) : nick, u.role, u.vip,
                 u.star, u.mic, u.face, u.camera, u.hidden, u.muted, u.seal);
 }
