@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,7 @@ class TfrmLogin : public QDialog, public ILoginView, public ILoginAccountView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -125,6 +127,6 @@ class TfrmLogin : public QDialog, public ILoginView, public ILoginAccountView {
   std::unique_ptr<TAccountStore> FAccounts;
   QWebEngineView* FLoginBar = nullptr;
   int FLoginKind = kKindNormal;
-  QPoint FDragOffset;
+  QPoint FDragOffset{};
   bool FDragging = false;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QWebEngineView;
+struct TPageLogin;
 
 namespace Ui {
 class TfrmWbRegist;
@@ -40,12 +41,12 @@ class TfrmWbRegist : public QDialog {
   // Guest login: once the page has loaded, stop the browser and close.
   void CloseWhenLoaded();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  // Closing reads the page first; the window closes when it has answered.
+  void done(int result) override;
 
  private:
   void PageLoaded(bool ok);
-  void Finish(const QString& account, const QString& password);
+  void Finish(const TPageLogin& login);
 
   std::unique_ptr<Ui::TfrmWbRegist> ui;
   int FPageKind;
@@ -54,6 +55,7 @@ class TfrmWbRegist : public QDialog {
   bool FCloseWhenLoaded = false;
   bool FReading = false;  // the page is being read before closing
   bool FFinished = false;
+  int FResult = QDialog::Rejected;
 };
 
 // The registration page's address: the pattern's first "%d" gets the page
