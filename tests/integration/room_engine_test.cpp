@@ -344,9 +344,19 @@ TEST(RoomServiceRestart, GivesAKindOneLossAndACleanListOnEnteringAgain) {
   ASSERT_TRUE(bob.Enter(service, kBob, kPlainRoom));
   ASSERT_TRUE(WaitFor([&] { return HasUser(owner.sink, kBob.id); }));
 
+  // A room window ends its engine from inside the loss event and makes a
+  // new one.
+  Client leaver;
+  ASSERT_TRUE(leaver.Enter(service, kPatrol, kPlainRoom));
+  leaver.sink.onEvent = [&](const Event& e) {
+    if (e.name != QLatin1String("OnDisconnect") || !leaver.engine) return;
+    leaver.engine->ReleaseEngine();
+    leaver.engine = nullptr;
+  };
+
   const uint16_t port = service.RoomPort();
   service.Stop();
-  ASSERT_TRUE(WaitFor([&] { return owner.sink.Has("OnDisconnect"); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return owner.sink.Has("OnDisconnect") && !leaver.engine; }, 10000));
   EXPECT_EQ(owner.sink.Named("OnDisconnect").front().Arg(1), "1");
   EXPECT_EQ(owner.engine->GetUserInfo(kBob.id), nullptr);
 

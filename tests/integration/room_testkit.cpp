@@ -77,6 +77,7 @@ const Event* RecordingSink::LineWith(const QString& text) const {
 
 void RecordingSink::Record(const QString& name, QStringList args) {
   events.push_back({name, std::move(args)});
+  if (onEvent) onEvent(events.back());
 }
 
 void RecordingSink::OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) {

@@ -65,6 +65,9 @@ class RecordingSink final : public IClientViewSink {
   uint32_t Release() override { return --FRefs; }  // lives on the test's stack
 
   std::vector<Event> events;
+  // Called after each event is recorded; may end the engine, as a room
+  // window does from inside its events.
+  std::function<void(const Event&)> onEvent;
 
   // The events of one name, in arrival order.
   std::vector<Event> Named(const QString& name) const;

@@ -65,7 +65,7 @@ void TRoomConnection::TryNext() {
     return;
   }
   FTimer.stop();
-  if (FHandlers.unreachable) FHandlers.unreachable();
+  if (!FDetached && FHandlers.unreachable) FHandlers.unreachable();
 }
 
 void TRoomConnection::Close() {
@@ -88,8 +88,9 @@ void TRoomConnection::Forget() {
 }
 
 void TRoomConnection::Detach() {
+  // The handlers stay as they are: one of them may be running right now.
   Close();
-  FHandlers = {};
+  FDetached = true;
   deleteLater();
 }
 
@@ -108,10 +109,10 @@ void TRoomConnection::Send(const velora::room::ClientMessage& message) {
 void TRoomConnection::Service() {
   // A handler may close or reopen the session; ENet must not be entered
   // again from inside its own event loop.
-  if (!FHost || FInService) return;
+  if (!FHost || FInService || FDetached) return;
   FInService = true;
   ENetEvent event;
-  while (FHost && enet_host_service(FHost, &event, 0) > 0) Handle(event);
+  while (FHost && !FDetached && enet_host_service(FHost, &event, 0) > 0) Handle(event);
   if (FHost) enet_host_flush(FHost);
   FInService = false;
 }
@@ -123,7 +124,7 @@ void TRoomConnection::Handle(const ENetEvent& event) {
       FConnected = true;
       enet_peer_timeout(FPeer, ENET_PEER_TIMEOUT_LIMIT, FTimings.idleTimeoutMs,
                         FTimings.idleTimeoutMs);
-      if (FHandlers.connected) FHandlers.connected();
+      if (!FDetached && FHandlers.connected) FHandlers.connected();
       return;
     case ENET_EVENT_TYPE_RECEIVE: {
       velora::room::ServerMessage message;
@@ -131,7 +132,7 @@ void TRoomConnection::Handle(const ENetEvent& event) {
           event.peer == FPeer && FConnected && event.packet->dataLength <= kMaxMessageBytes &&
           message.ParseFromArray(event.packet->data, static_cast<int>(event.packet->dataLength));
       enet_packet_destroy(event.packet);
-      if (ours && FHandlers.message) FHandlers.message(message);
+      if (ours && !FDetached && FHandlers.message) FHandlers.message(message);
       return;
     }
     case ENET_EVENT_TYPE_DISCONNECT:
@@ -143,7 +144,7 @@ void TRoomConnection::Handle(const ENetEvent& event) {
       }
       Forget();
       FTimer.stop();
-      if (FHandlers.lost) FHandlers.lost();
+      if (!FDetached && FHandlers.lost) FHandlers.lost();
       return;
     case ENET_EVENT_TYPE_NONE:
       return;

@@ -46,7 +46,8 @@ class TRoomConnection : public QObject {
   // Sends at once; a message without an open session is dropped.
   void Send(const velora::room::ClientMessage& message);
   // For an owner that goes away, possibly from inside one of the handlers:
-  // closes, calls nothing any more and frees itself from the event loop.
+  // closes, calls nothing any more and frees itself from the event loop
+  // (so a handler that is running returns into a living object).
   void Detach();
 
  private:
@@ -67,6 +68,7 @@ class TRoomConnection : public QObject {
   std::unique_ptr<QSocketNotifier> FNotifier;
   QTimer FTimer;
   bool FInService = false;
+  bool FDetached = false;  // the owner is gone: call nothing
 };
 
 }  // namespace chatkern
