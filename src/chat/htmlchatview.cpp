@@ -191,9 +191,9 @@ void THtmlChatView::LoadTemplate() {
     page = library.ReadResource(QStringLiteral("template"), QStringLiteral("html"));
   }
   if (page.isEmpty()) return;
-  const QString html = DecodePage(page);
-  wb->document()->setDefaultStyleSheet(StyleSheetsOf(html));
-  wb->setHtml(html);
+  FTemplate = DecodePage(page);
+  wb->document()->setDefaultStyleSheet(StyleSheetsOf(FTemplate));
+  wb->setHtml(FTemplate);
 }
 
 void THtmlChatView::AddMessage(const QString& html) {
@@ -213,16 +213,28 @@ void THtmlChatView::AddMessage(const QString& html) {
 void THtmlChatView::InsertLine(const QString& cleanHtml) {
   QTextCursor cursor(wb->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertHtml(cleanHtml);
+  // A line's own closing "<BR>" becomes the end of a paragraph: it looks
+  // the same, and the page is laid out paragraph by paragraph, so a new line
+  // costs its own layout instead of that of everything before it.
+  static const QRegularExpression closingBreak(QStringLiteral("<br\\s*/?>\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch end = closingBreak.match(cleanHtml);
+  if (end.hasMatch()) {
+    cursor.insertHtml(cleanHtml.left(end.capturedStart()));
+    cursor.insertBlock(FLineBlockFormat, QTextCharFormat());
+  } else {
+    cursor.insertHtml(cleanHtml);
+  }
   FPageLines << cleanHtml;
   StartPictures(cleanHtml);
 }
 
 void THtmlChatView::ClearMessages() {
   if (!FHasPage) return;
-  QTextCursor cursor(wb->document());
-  cursor.select(QTextCursor::Document);
-  cursor.removeSelectedText();
+  // The page is made anew rather than emptied by a selection: a document
+  // keeps every text format it ever held (each nickname link is one) until
+  // it is reset, so only a reset keeps a long-running view from growing.
+  wb->setHtml(FTemplate);
   FPageLines.clear();
   StopPictures();
 }
@@ -326,7 +338,7 @@ QVariant THtmlChatView::LoadPicture(const QUrl& name) {
   const QString asked =
       FSanitizer.LocalPictureFile(name.isLocalFile() ? name.toLocalFile() : name.toString());
   if (asked.isEmpty()) return MissingPicture();
-  const QString file = FindFileAnyCase(asked, QDir::cleanPath(AppPath()) + '/');
+  const QString file = ShownFile(asked);
   if (TPicture* known = FindPicture(file)) {
     if (!known->Names.contains(name)) known->Names << name;
     return known->Movie->currentPixmap();
@@ -362,9 +374,20 @@ void THtmlChatView::StopPictures() {
 void THtmlChatView::StartPictures(const QString& cleanHtml) {
   if (FPictures.empty()) return;
   for (const QString& file : FSanitizer.PictureFiles(cleanHtml)) {
-    TPicture* picture = FindPicture(FindFileAnyCase(file, QDir::cleanPath(AppPath()) + '/'));
+    TPicture* picture = FindPicture(ShownFile(file));
     if (picture && picture->Movie->state() == QMovie::NotRunning) picture->Movie->start();
   }
+}
+
+QString THtmlChatView::ShownFile(const QString& file) {
+  auto known = FShownFiles.constFind(file);
+  if (known != FShownFiles.constEnd()) return *known;
+  // Bounded: a page asks for few distinct pictures, but a stream of lines
+  // naming ever new files must not grow the table forever.
+  if (FShownFiles.size() > 4096) FShownFiles.clear();
+  const QString shown = FindFileAnyCase(file, QDir::cleanPath(AppPath()) + '/');
+  FShownFiles.insert(file, shown);
+  return shown;
 }
 
 int THtmlChatView::PlayingPictures() const {

@@ -6,8 +6,10 @@
 // (THtmlSanitizer) before it is shown, and every link click is handed to
 // the owner as text instead of being followed.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTextBlockFormat>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -112,6 +114,8 @@ class THtmlChatView : public QWidget {
   void ScrollToEnd();
   void StopPictures();
   void StartPictures(const QString& cleanHtml);
+  // The file a picture path shows (its letter case matched on disk).
+  QString ShownFile(const QString& file);
   // Called by the browser.
   QVariant LoadPicture(const QUrl& name);
   bool HandleKey(QKeyEvent* event);
@@ -127,6 +131,9 @@ class THtmlChatView : public QWidget {
   QAction* FClearItem;
   TMsgArray FKeptLines;
   QStringList FPageLines;
+  QString FTemplate;  // the page as loaded from the resource library
+  QTextBlockFormat FLineBlockFormat;
+  QHash<QString, QString> FShownFiles;
   int FLineCount = 0;
   int FSelectedID = 0;
   QString FSelectedNick;
