@@ -198,4 +198,48 @@ TEST_F(RoomHallTest, SecondEntryOfOneAccountEndsTheFirst) {
   EXPECT_EQ(FOutbox.disconnected, std::vector<SessionId>({first}));
 }
 
+TEST_F(RoomHallTest, AClosedRoomAdmitsItsOwnersOnly) {
+  RoomRecord room = *FStore->FindRoom(1001);
+  room.roomClosed = true;
+  FStore->SaveRoom(room);
+  const SessionId alice = Enter(10005, "alice123");
+  ASSERT_FALSE(FOutbox.received[alice].empty());
+  const vr::EnterResult& refused = FOutbox.received[alice].front().enter_result();
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(gbk::decode(QByteArray::fromStdString(refused.reason())),
+            QStringLiteral("本房间已关闭！"));
+  const SessionId deputy = Enter(10008, "deputy123");
+  EXPECT_TRUE(FOutbox.received[deputy].front().enter_result().ok());
+}
+
+TEST_F(RoomHallTest, ThePublicMicrophoneHasThreePlacesAndAQueue) {
+  const SessionId users[] = {Enter(10001, "owner123"), Enter(10003, "patrol123"),
+                             Enter(10006, "bob123"), Enter(10005, "alice123")};
+  auto micOf = [&](uint32_t user) {
+    int state = 0;
+    for (const vr::ServerMessage& m : FOutbox.received[users[0]]) {
+      if (m.has_mic_state() && m.mic_state().user_id() == user) state = m.mic_state().mic_state();
+    }
+    return state;
+  };
+  vr::ClientMessage request;
+  request.mutable_mic_request()->set_kind(1);
+  for (SessionId user : users) FHall->Received(user, request);
+  EXPECT_EQ(micOf(10001), 1);
+  EXPECT_EQ(micOf(10003), 1);
+  EXPECT_EQ(micOf(10006), 1);
+  EXPECT_EQ(micOf(10005), 0);
+  EXPECT_EQ(LastNotice(users[3]), QStringLiteral("您已排在麦序第1位，请等候上麦。"));
+
+  vr::ClientMessage leave;
+  leave.mutable_mic_leave();
+  FHall->Received(users[1], leave);
+  EXPECT_EQ(micOf(10003), 0);
+  EXPECT_EQ(micOf(10005), 1);  // the head of the queue moves up
+  // Leaving the room frees the place too.
+  FHall->Disconnected(users[2]);
+  FHall->Received(users[1], request);
+  EXPECT_EQ(micOf(10003), 1);
+}
+
 }  // namespace
