@@ -1,8 +1,8 @@
 // Chat latency through the room service on loopback: SendChatText of one
 // engine until the other engine's sink shows the line, beside the raw ENet
 // round trip measured in the same run. The service runs in this process
-// on its own thread, with the chat spacing rule off so lines can follow
-// each other at once.
+// on its own thread, with the chat spacing rule and the flood budget off
+// so lines can follow each other at once.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -112,6 +112,7 @@ void BM_ChatThroughRoomService(benchmark::State& state) {
   Store store(dir.filePath("bench.db").toStdString());
   rooms::RoomServiceOptions options;
   options.hall.enforceChatSpacing = false;
+  options.hall.burstMessages = 1000000;
   rooms::RoomService service(store, options);
   if (!service.Start("127.0.0.1", 0)) {
     state.SkipWithError("the room service did not start");

@@ -93,7 +93,9 @@ void RoomHall::Connected(SessionId session, uint32_t ipNetworkOrder) {
   Member member;
   member.session = session;
   member.ip = ipNetworkOrder;
-  FSessions[session] = member;
+  member.budget = std::make_unique<PeerBudget>(*FOptions.clock, FOptions.burstMessages,
+                                               FOptions.messagesPerSecond);
+  FSessions.insert_or_assign(session, std::move(member));
 }
 
 void RoomHall::Disconnected(SessionId session) {
@@ -106,6 +108,14 @@ void RoomHall::Disconnected(SessionId session) {
 void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
   Member* member = Find(session);
   if (!member) return;
+  if (!member->budget->Take()) {
+    if (!member->floodLogged) {
+      servicelog::Warning(kModule, "session " + std::to_string(session) +
+                                       " sends too fast; its excess messages are dropped");
+      member->floodLogged = true;
+    }
+    return;
+  }
   if (message.has_enter()) {
     if (!member->entered) Enter(*member, message.enter());
     return;

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "room.pb.h"
 #include "room/rights.h"
 #include "room/roomrecords.h"
+#include "service/lobby/peerbudget.h"
 #include "service/rooms/ipblocklist.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/store/store.h"
@@ -36,6 +38,11 @@ struct HallOptions {
   bool enforceChatSpacing = true;
   // The largest chat HTML a line may carry, in bytes.
   size_t maxChatBytes = 8192;
+  // Messages a session may send in a burst, and per second after it: a
+  // client needs a few a second; the excess of a flood is dropped before
+  // it reaches anyone else.
+  uint32_t burstMessages = 60;
+  uint32_t messagesPerSecond = 20;
 };
 
 class RoomHall {
@@ -68,6 +75,8 @@ class RoomHall {
     bool hasChatted = false;
     uint32_t lastShakeTick = 0;
     bool hasShaken = false;
+    std::unique_ptr<PeerBudget> budget;
+    bool floodLogged = false;
   };
 
   struct LiveRoom {

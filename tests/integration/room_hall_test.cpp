@@ -242,4 +242,26 @@ TEST_F(RoomHallTest, ThePublicMicrophoneHasThreePlacesAndAQueue) {
   EXPECT_EQ(micOf(10003), 1);
 }
 
+TEST_F(RoomHallTest, AFloodingSessionIsHeardOnlyWithinItsBudget) {
+  const SessionId bob = Enter(10006, "bob123");  // a VIP: dice reach everyone
+  const SessionId owner = Enter(10001, "owner123");
+  auto diceSeen = [&] {
+    int n = 0;
+    for (const vr::ServerMessage& m : FOutbox.received[owner]) {
+      n += m.has_notice() && m.notice().kind() == vr::NOTICE_DICE ? 1 : 0;
+    }
+    return n;
+  };
+  vr::ClientMessage dice;
+  dice.mutable_dice()->set_kind(1);
+  for (int i = 0; i < 500; ++i) FHall->Received(bob, dice);
+  EXPECT_EQ(diceSeen(), 59);  // the burst of 60, less the entry
+  FClock.Advance(1000);
+  for (int i = 0; i < 500; ++i) FHall->Received(bob, dice);
+  EXPECT_EQ(diceSeen(), 79);  // a second refills 20
+  // Others are not held back by it.
+  Say(owner, "照常说话");
+  EXPECT_EQ(Lines(bob), QStringList({"照常说话"}));
+}
+
 }  // namespace
