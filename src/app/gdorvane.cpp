@@ -100,4 +100,9 @@ void TgDorvane::LoadImageLists() {
 void TgDorvane::DataModuleDestroy() {
   if (gResDLL == FResDLL.get()) gResDLL = nullptr;
   FResDLL.reset();
+  // The skin goes with the module that holds it: windows made after this
+  // (another module, a test) must not inherit it.
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app && !skinData1.StyleSheet().isEmpty() && app->styleSheet() == skinData1.StyleSheet())
+    app->setStyleSheet(QString());
 }

@@ -147,6 +147,16 @@ TEST_F(DataModuleTest, TheResourceLoaderIsTheProgramsWhileTheModuleLives) {
   EXPECT_EQ(gResDLL, nullptr);
 }
 
+TEST_F(DataModuleTest, TheSkinGoesWithTheModule) {
+  WriteFilter();
+  {
+    TgDorvane module;
+    ASSERT_FALSE(module.skinData1.IsEmpty());
+    EXPECT_EQ(qApp->styleSheet(), module.skinData1.StyleSheet());
+  }
+  EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
 TEST(WordList, LinesOfAnyLineEndAreWordsAndBlankLinesAreNot) {
   TTestProgramFolder program;
   program.WriteFile("w.txt", "a\r\nb\n\nc d\r\n \t\r\n\xb7\xa8");
