@@ -25,6 +25,7 @@
 #include "service/log.h"
 #include "service/rooms/roomservice.h"
 #include "service/store/store.h"
+#include "service/web/webservice.h"
 
 namespace {
 
@@ -81,6 +82,13 @@ sigset_t BlockStopSignals() {
   return set;
 }
 
+// The address of the first room server the lobby hands out: the one the
+// web pages' room links name.
+std::string FirstRoomServerAddress(const ServiceConfig& config) {
+  const std::string entry = config.EffectiveRoomServers().front();
+  return entry.substr(0, entry.find(','));
+}
+
 int Fail(const std::string& text) {
   servicelog::Error("service", text);
   return 1;
@@ -119,11 +127,17 @@ int main(int argc, char** argv) {
   rooms::RoomService roomService(*store);
   if (!roomService.Start(config.bindAddress, config.roomPort)) return Fail("rooms: cannot bind");
   ready.Add("rooms", roomService.Port());
+  web::WebOptions webOptions;
+  webOptions.roomServerAddress = FirstRoomServerAddress(config);
+  web::WebService webService(*store, webOptions);
+  if (!webService.Start(config.bindAddress, config.webPort)) return Fail("web: cannot bind");
+  ready.Add("web", webService.Port());
 
   ready.Print();
   int received = 0;
   sigwait(&stopSignals, &received);
   servicelog::Info("service", "stopping on signal " + std::to_string(received));
+  webService.Stop();
   lobby.Stop();
   return 0;
 }
