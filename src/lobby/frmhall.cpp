@@ -477,7 +477,8 @@ void TfrmHall::btnInRoomClick() {
   room->setParent(nullptr, room->windowFlags());
   FRooms.append(room);
   room->SetOnClosed([this](TfrmRoom* closed) { RoomClosed(closed); });
-  room->AddServerAddress(HostToIp(FDeveloper.address));
+  const THostResolver& resolve = FSetup.Login.Resolve;
+  room->AddServerAddress(resolve ? resolve(FDeveloper.address) : HostToIp(FDeveloper.address));
   room->SetLoginInfo(static_cast<quint32>(roomID), static_cast<quint32>(FLogin->UserNumber()),
                      FRoomPassword, LoginDigest(), DeveloperRoomPort, FHidden);
 }
