@@ -410,6 +410,13 @@ TEST(RoomServers, EnteringTriesTheServersInOrder) {
   ASSERT_TRUE(WaitFor([&] { return owner.sink.Has("OnEnterSuccess"); }, 10000));
   EXPECT_FALSE(owner.sink.Has("OnEnterFailed"));
 
+  // Without any server the refusal comes from the event loop, not from
+  // inside EnterRoom.
+  Client none;
+  none.engine->EnterRoom(kPlainRoom, kOwner.id, "", digest.constData(), service.RoomPort(), 0, 0);
+  EXPECT_FALSE(none.sink.Has("OnEnterFailed"));
+  ASSERT_TRUE(WaitFor([&] { return none.sink.Has("OnEnterFailed"); }));
+
   // With no server that answers, entry fails once.
   Client lonely;
   lonely.engine->AddServer(qToBigEndian<uint32_t>(0x7F000002));

@@ -50,7 +50,9 @@ void TRoomConnection::Open(std::vector<uint32_t> servers, uint16_t port) {
     FServers.clear();
   }
   FTimer.start();
+  FOpening = true;
   TryNext();
+  FOpening = false;
 }
 
 void TRoomConnection::TryNext() {
@@ -65,10 +67,20 @@ void TRoomConnection::TryNext() {
     return;
   }
   FTimer.stop();
-  if (!FDetached && FHandlers.unreachable) FHandlers.unreachable();
+  if (!FOpening) {
+    if (!FDetached && FHandlers.unreachable) FHandlers.unreachable();
+    return;
+  }
+  // Nothing to try at all: the answer must not arrive inside Open, which
+  // the room calls from code that does not expect its own events yet.
+  const uint64_t generation = FGeneration;
+  QTimer::singleShot(0, this, [this, generation] {
+    if (generation == FGeneration && !FDetached && FHandlers.unreachable) FHandlers.unreachable();
+  });
 }
 
 void TRoomConnection::Close() {
+  ++FGeneration;
   if (FPeer && FHost) {
     if (FConnected) {
       enet_peer_disconnect_now(FPeer, 1);

@@ -69,6 +69,8 @@ class TRoomConnection : public QObject {
   QTimer FTimer;
   bool FInService = false;
   bool FDetached = false;  // the owner is gone: call nothing
+  bool FOpening = false;
+  uint64_t FGeneration = 0;  // counts Close calls; a late answer of an old attempt is dropped
 };
 
 }  // namespace chatkern
