@@ -99,6 +99,7 @@ void BM_AppendMixedLines(benchmark::State& state) {
     view.SetEnableScroll(scroll);
     double slowest = 0;
     size_t heapAt1k = 0;
+    size_t heapAt10k = 0;
     const int lines = static_cast<int>(state.range(1));
     double appending = 0;  // seconds spent in AddMessage
     for (int n = 1; n <= lines; ++n) {
@@ -113,16 +114,18 @@ void BM_AppendMixedLines(benchmark::State& state) {
       // pictures' frames); here it runs every ten lines, untimed.
       if (n % 10 == 0) QApplication::processEvents();
       if (n == 1000) heapAt1k = HeapInUse();
+      if (n == 10000) heapAt10k = HeapInUse();
     }
-    // Line 1,000 and the last line (10,000 or 100,000) are at the same place
-    // of the trim cycle, 99 lines after a trim, so the page holds the same
-    // number of lines at both.
+    // The lines 1,000, 10,000 and 100,000 are at the same place of the trim
+    // cycle, 99 lines after a trim, so the page holds as many lines at each.
     const size_t heapAtEnd = HeapInUse();
     state.counters["lines_per_s"] = lines / appending;
     state.counters["slowest_ms"] = slowest;
     state.counters["heap_1k_KiB"] = heapAt1k / 1024.0;
     state.counters["heap_end_KiB"] = heapAtEnd / 1024.0;
     state.counters["heap_growth_KiB"] = (double(heapAtEnd) - double(heapAt1k)) / 1024.0;
+    if (heapAt10k > 0 && lines > 10000)
+      state.counters["heap_growth_from_10k_KiB"] = (double(heapAtEnd) - double(heapAt10k)) / 1024.0;
   }
 }
 BENCHMARK(BM_AppendMixedLines)

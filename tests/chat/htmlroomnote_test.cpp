@@ -62,6 +62,8 @@ TEST_F(RoomNoteTest, APictureIsTiledCentredWithoutMargin) {
   EXPECT_EQ(shot.pixelColor(135, 30), QColor(Qt::blue));
   EXPECT_EQ(shot.pixelColor(5, 30), QColor(Qt::red));  // 5 = 145 - 140: a tile's left edge
   EXPECT_EQ(shot.pixelColor(4, 30), QColor(Qt::blue));
+  FNote.SetNote("<b>房间公告：</b>欢迎光临 <font color=\"#FFFFFF\">Welcome</font>");
+  Shot().save(QDir::tempPath() + "/velora-roomnote.png");
 }
 
 TEST_F(RoomNoteTest, AnUnreadablePictureFallsBackToTheColour) {
