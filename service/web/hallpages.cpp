@@ -29,8 +29,9 @@ std::string RoomLine(const RoomRow& row, const HallViewer& viewer, const HallLay
 std::string RoomTable(const std::vector<RoomRow>& rows, const HallViewer& viewer,
                       const HallLayout& layout) {
   std::string table =
-      "<table class=\"rooms\">\n<tr><th>房间号</th><th>房间名称</th><th>在线人数</th>";
-  if (viewer.mayEnterHidden) table += "<th>隐身</th>";
+      "<table class=\"rooms\">\n<tr><th class=\"number\">房间号</th><th>房间名称</th>"
+      "<th class=\"online\">在线人数</th>";
+  if (viewer.mayEnterHidden) table += "<th class=\"hidden\">隐身</th>";
   table += "</tr>\n";
   for (const RoomRow& row : rows) table += RoomLine(row, viewer, layout);
   return table + "</table>\n";

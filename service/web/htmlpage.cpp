@@ -15,7 +15,9 @@ h2 { margin: 16px 0 6px; padding-bottom: 4px; font-size: 14px; color: #1d5fa8;
   border-bottom: 1px solid #c9d8ea; }
 p.note { color: #777; }
 p.error { color: #c00000; font-weight: bold; }
-table.rooms { width: 100%; border-collapse: collapse; background: #fff; }
+table.rooms { width: 100%; border-collapse: collapse; background: #fff; table-layout: fixed; }
+table.rooms th.number { width: 80px; }
+table.rooms th.online, table.rooms th.hidden { width: 100px; }
 table.rooms th { background: #e3edf8; text-align: left; font-weight: normal; color: #555; }
 table.rooms th, table.rooms td { padding: 6px 8px; border-bottom: 1px solid #e5ebf2; }
 table.rooms a { color: #1d5fa8; text-decoration: none; }
@@ -29,6 +31,7 @@ form.card, div.card { max-width: 480px; padding: 12px 16px; background: #fff;
 form.card label { display: inline-block; width: 80px; }
 form.card input[type=text], form.card input[type=password] { width: 200px; margin: 4px 0; }
 form.card span.hint { color: #999; font-size: 12px; margin-left: 6px; }
+form.card input[type=submit] { margin: 8px 0 0 80px; padding: 2px 16px; }
 div.card b { color: #c00000; font-size: 15px; }
 form.search input[type=text] { width: 200px; }
 )css";

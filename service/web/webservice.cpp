@@ -65,7 +65,10 @@ void ExclusiveListener(socket_t socket) {
 }  // namespace
 
 WebService::WebService(Store& store, WebOptions options)
-    : FStore(store), FOptions(std::move(options)) {
+    : FStore(store),
+      FOptions(std::move(options)),
+      FAccountBudget(FOptions.clock ? *FOptions.clock : SystemClock::Instance(),
+                     FOptions.accountsPerWindow, FOptions.accountWindowMs) {
   FServer.set_payload_max_length(FOptions.maxBodyBytes);
   FServer.set_read_timeout(10, 0);
   FServer.set_write_timeout(10, 0);
@@ -204,8 +207,12 @@ void WebService::ServeRegistration(const httplib::Request& request, httplib::Res
   if (!kind || (*kind != kKindRegistration && *kind != kKindGuest) || !promotion)
     return ReplyBadRequest(response);
 
+  const auto tooMany = [&response] {
+    Reply(response, 429, ProblemPageHtml("操作太频繁", "您注册的帐号太多了，请稍后再试。"));
+  };
   AccountMaker maker(FStore);
   if (*kind == kKindGuest) {
+    if (!FAccountBudget.Take(request.remote_addr)) return tooMany();
     const MakeOutcome guest = maker.MakeGuest();
     if (!guest.account) return Reply(response, 503, ProblemPageHtml("游客登录失败", guest.problem));
     return Reply(response, 200, GuestPageHtml(*guest.account));
@@ -215,6 +222,10 @@ void WebService::ServeRegistration(const httplib::Request& request, httplib::Res
   if (request.method != "POST") return Reply(response, 200, RegistrationFormHtml(action, {}, {}));
   const RegistrationInput input{Field(fields, "name"), Field(fields, "nickname"),
                                 Field(fields, "password"), Field(fields, "confirmation")};
+  // A refused form costs nothing; only a form that would make an account
+  // takes from the budget.
+  if (RegistrationProblem(input).empty() && !FAccountBudget.Take(request.remote_addr))
+    return tooMany();
   const MakeOutcome registered = maker.Register(input);
   if (!registered.account) {
     // Only the fields that are fit to show again are filled back in.

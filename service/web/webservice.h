@@ -23,6 +23,7 @@
 
 #include "service/store/store.h"
 #include "service/store/webqueries.h"
+#include "service/web/accountbudget.h"
 #include "service/web/hallpages.h"
 #include "service/web/webinput.h"
 
@@ -40,6 +41,11 @@ struct WebOptions {
   size_t searchLimit = 100;
   // The largest request body accepted, in bytes.
   size_t maxBodyBytes = 16 * 1024;
+  // Accounts (registered and guest) one address may make in a window.
+  int accountsPerWindow = 30;
+  uint32_t accountWindowMs = 10 * 60 * 1000;
+  // The clock of that window; null: the system's tick counter.
+  const Clock* clock = nullptr;
 };
 
 class WebService {
@@ -70,6 +76,7 @@ class WebService {
 
   Store& FStore;
   WebOptions FOptions;
+  AccountBudget FAccountBudget;
   httplib::Server FServer;
   std::thread FThread;
   std::atomic<bool> FListenEnded{false};

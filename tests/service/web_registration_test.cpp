@@ -1,6 +1,8 @@
 // The registration and guest pages over HTTP: the accounts they make, the
 // elements the login window reads back, and the input they refuse.
 
+#include <atomic>
+
 #include "tests/service/web_fixture.h"
 
 namespace {
@@ -185,4 +187,46 @@ TEST_F(WebFixture, RegistrationAddressesWithBadKindOrPromotionAreRefused) {
   const auto plain = Get("/mini/register.html?kind=0");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->status, 200);
+}
+
+namespace {
+// A clock the test moves while the server's threads read it.
+class SharedClock : public Clock {
+ public:
+  uint32_t Now() const override { return FNow.load(); }
+  void Advance(uint32_t ms) { FNow += ms; }
+
+ private:
+  std::atomic<uint32_t> FNow{5000};
+};
+}  // namespace
+
+TEST_F(WebFixture, OneAddressMakesOnlySoManyAccountsInAWindow) {
+  SharedClock clock;
+  web::WebOptions options;
+  options.clock = &clock;
+  options.accountsPerWindow = 2;
+  options.accountWindowMs = 60000;
+  StartWeb(options);
+  const int64_t before = AccountCount();
+  const auto status = [this](const httplib::Result& reply) { return reply ? reply->status : -1; };
+  EXPECT_EQ(status(Get("/mini/register.html?kind=2&promotion=0")), 200);
+  // A refused form takes nothing from the budget.
+  EXPECT_EQ(status(PostForm(kRegisterPath, Form("x", "昵称", "password1", "password1"))), 200);
+  EXPECT_EQ(status(PostForm(kRegisterPath, Form("firstuser", "一号", "password1", "password1"))),
+            200);
+  const auto refusedGuest = Get("/mini/register.html?kind=2&promotion=0");
+  ASSERT_TRUE(refusedGuest);
+  EXPECT_EQ(refusedGuest->status, 429);
+  EXPECT_NE(refusedGuest->body.find("请稍后再试"), std::string::npos);
+  EXPECT_EQ(ReadBackOf(refusedGuest->body).account, "");
+  EXPECT_EQ(status(PostForm(kRegisterPath, Form("seconduser", "二号", "password1", "password1"))),
+            429);
+  EXPECT_EQ(AccountCount(), before + 2);
+
+  clock.Advance(59999);
+  EXPECT_EQ(status(Get("/mini/register.html?kind=2&promotion=0")), 429);
+  clock.Advance(1);
+  EXPECT_EQ(status(Get("/mini/register.html?kind=2&promotion=0")), 200);
+  EXPECT_EQ(AccountCount(), before + 3);
 }
