@@ -69,6 +69,9 @@ RoomHall::RoomHall(Store& store, RoomOutbox& outbox, HallOptions options)
     : FStore(store), FBlockedIps(store), FOutbox(outbox), FOptions(std::move(options)) {
   if (!FOptions.clock) FOptions.clock = &SystemClock::Instance();
   if (!FOptions.nowSeconds) FOptions.nowSeconds = SystemSeconds;
+  // A service that stopped with people in a room left its temporary
+  // managers behind.
+  for (const RoomRecord& room : FStore.Rooms()) FStore.ClearTemporaryManagers(room.number);
 }
 
 uint32_t RoomHall::Now() const { return FOptions.clock->Now(); }
@@ -304,6 +307,10 @@ void RoomHall::Leave(Member& member, bool announce) {
   room->micQueue.erase(std::remove(room->micQueue.begin(), room->micQueue.end(), userId),
                        room->micQueue.end());
   room->members.erase(found);
+  if (room->members.empty()) {
+    // Temporary managers last while the room runs: an empty room ends them.
+    FStore.ClearTemporaryManagers(room->record.number);
+  }
 
   vr::ServerMessage gone;
   gone.mutable_user_left()->set_user_id(userId);

@@ -264,4 +264,28 @@ TEST_F(RoomHallTest, AFloodingSessionIsHeardOnlyWithinItsBudget) {
   EXPECT_EQ(Lines(bob), QStringList({"照常说话"}));
 }
 
+TEST_F(RoomHallTest, TemporaryManagersLastWhileTheRoomRuns) {
+  const SessionId owner = Enter(10001, "owner123");
+  SessionId alice = Enter(10005, "alice123");
+  vr::ClientMessage appoint;
+  appoint.mutable_manager()->set_op(vr::ADD_TEMP_MANAGER);
+  appoint.mutable_manager()->set_user_id(10005);
+  FHall->Received(owner, appoint);
+  auto roleAtEntry = [&](SessionId session) {
+    return FOutbox.received[session].empty()
+               ? -1
+               : static_cast<int>(FOutbox.received[session].front().enter_result().self().role());
+  };
+  FHall->Disconnected(alice);
+  FOutbox.received.clear();
+  alice = Enter(10005, "alice123");
+  EXPECT_EQ(roleAtEntry(alice), 29);  // the owner kept the room running
+
+  FHall->Disconnected(alice);
+  FHall->Disconnected(owner);
+  FOutbox.received.clear();
+  alice = Enter(10005, "alice123");
+  EXPECT_EQ(roleAtEntry(alice), 1);
+}
+
 }  // namespace
