@@ -220,7 +220,7 @@ void RoomHall::Enter(Member& member, const vr::EnterRequest& request) {
   LiveRoom& live = FRooms[room->number];
   live.record = *room;  // settings are read afresh at every entry
   if (Member* earlier = MemberIn(live, static_cast<uint32_t>(account->number))) {
-    Kick(live, *earlier, texts::kEnteredElsewhere);
+    Kick(*earlier, texts::kEnteredElsewhere);
   }
   member.account = *account;
   member.roomId = room->number;
@@ -541,12 +541,11 @@ bool RoomHall::MenuAllows(const Member& own, const LiveRoom& room, const Member&
   return state[item].Visible && state[item].Enabled;
 }
 
-void RoomHall::Kick(LiveRoom& room, Member& target, const char* text) {
+void RoomHall::Kick(Member& target, const char* text) {
   vr::ServerMessage end;
   end.mutable_session_end()->set_kind(0);
   end.mutable_session_end()->set_text(ToWire(text));
   FOutbox.Send(target.session, end);
-  (void)room;
   Leave(target, true);
   FOutbox.Disconnect(target.session);
 }
@@ -583,7 +582,7 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
                                 std::to_string(target->account.number) + " in room " +
                                 std::to_string(room.record.number));
   if (action == 4) return;
-  Kick(room, *target, action == 1 ? texts::kKicked : texts::kKickedAndBlacklisted);
+  Kick(*target, action == 1 ? texts::kKicked : texts::kKickedAndBlacklisted);
 }
 
 void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {
@@ -696,10 +695,6 @@ void RoomHall::Notify(const Member& member, const std::string& utf8Text) {
   message.mutable_notice()->set_kind(vr::NOTICE_SYSTEM);
   message.mutable_notice()->set_text(ToWire(utf8Text));
   FOutbox.Send(member.session, message);
-}
-
-void RoomHall::Broadcast(const LiveRoom& room, const vr::ServerMessage& message, SessionId except) {
-  FOutbox.Broadcast(Audience(room, nullptr, except), message);
 }
 
 }  // namespace rooms

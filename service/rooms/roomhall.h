@@ -114,7 +114,8 @@ class RoomHall {
   bool MenuAllows(const Member& own, const LiveRoom& room, const Member& target,
                   rights::MenuItem item) const;
   uint16_t RoomRole(const Account& account, const RoomRecord& room) const;
-  void Kick(LiveRoom& room, Member& target, const char* text);
+  // Ends the member's session with a final notice, as a kick does.
+  void Kick(Member& target, const char* text);
   void SetMicState(LiveRoom& room, Member& member, int state);
   void FreePublicMic(LiveRoom& room, Member& member);
   void PromoteQueue(LiveRoom& room);
@@ -122,8 +123,6 @@ class RoomHall {
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);
   void Notify(const Member& member, const std::string& utf8Text);
-  void Broadcast(const LiveRoom& room, const velora::room::ServerMessage& message,
-                 SessionId except = 0);
 
   Store& FStore;
   IpBlockList FBlockedIps;
