@@ -19,6 +19,14 @@
 #include "service/store/store.h"
 #include "service/web/webservice.h"
 
+inline std::string Digest(const std::string& password) {
+  return PasswordDigest(QString::fromStdString(password)).toStdString();
+}
+
+inline std::string HallPath(int64_t user, const std::string& key) {
+  return "/mini/hall.html?user=" + std::to_string(user) + "&key=" + key;
+}
+
 class WebFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,13 +45,6 @@ class WebFixture : public ::testing::Test {
   httplib::Result Get(const std::string& path) { return FClient->Get(path.c_str()); }
   httplib::Result PostForm(const std::string& path, const httplib::Params& form) {
     return FClient->Post(path.c_str(), form);
-  }
-
-  static std::string Digest(const std::string& password) {
-    return PasswordDigest(QString::fromStdString(password)).toStdString();
-  }
-  static std::string HallPath(int64_t user, const std::string& key) {
-    return "/mini/hall.html?user=" + std::to_string(user) + "&key=" + key;
   }
 
   int64_t AccountCount() {
