@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +15,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <functional>
 #include <optional>
 
 #include "app/messageboxrecorder.h"
@@ -37,6 +39,23 @@ const bool kProcessPrepared = [] {
 }();
 
 constexpr int kPageTimeoutMs = 30000;
+
+// Runs the event loop until Done holds or the time is up. (The engine's
+// work arrives as events; polling with pauses in between would slow it.)
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPageTimeoutMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer check, limit;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  check.start(5);
+  limit.setSingleShot(true);
+  limit.start(timeoutMs);
+  loop.exec();
+  return done();
+}
 
 class FakeLoginHost : public ILoginHost {
  public:
@@ -95,7 +114,7 @@ class BrowserPagesTest : public ::testing::Test {
   static void WaitForScriptsToRun(QWebEnginePage* page) {
     bool answered = false;
     page->runJavaScript(QStringLiteral("1"), [&answered](const QVariant&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kPageTimeoutMs));
+    ASSERT_TRUE(WaitUntil([&] { return answered; }));
   }
 
   QTemporaryDir pages;
@@ -146,7 +165,7 @@ TEST_F(BrowserPagesTest, TheGuestPageIsReadUnseenAndTheWindowFreesItself) {
   EXPECT_TRUE(window->PageAddress().endsWith("/regist-2-7.html"));
   window->CloseWhenLoaded();
   window->Navigate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kPageTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->account, QStringLiteral("guest88"));
   EXPECT_EQ(answer->password, QStringLiteral("pw77"));
@@ -167,7 +186,7 @@ TEST_F(BrowserPagesTest, ClosingTheRegistrationPageHandsOverWhatItShows) {
   ASSERT_TRUE(loaded.wait(kPageTimeoutMs));
   ASSERT_TRUE(loaded.first().first().toBool());
   window->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kPageTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->account, QStringLiteral("newbie"));
   EXPECT_EQ(answer->password, QStringLiteral("s3cret"));
@@ -185,7 +204,7 @@ TEST_F(BrowserPagesTest, AGuestLoginFromThePageIsSavedAsGuestAndNeverListed) {
     EXPECT_FALSE(Control<QWidget>(*window, name)->isEnabled()) << name;
   EXPECT_TRUE(Control<QCheckBox>(*window, "ckNotepwd")->isChecked());
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !host.begun.isEmpty(); }, kPageTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return !host.begun.isEmpty(); }));
   EXPECT_EQ(window->AccountText(), QStringLiteral("guest501"));
   EXPECT_EQ(window->PasswordText(), QStringLiteral("gpw"));
   EXPECT_EQ(window->LoginKind(), TfrmLogin::kKindGuest);
@@ -208,8 +227,8 @@ TEST_F(BrowserPagesTest, AGuestPageWithoutAnAccountGivesTheWindowBack) {
   window->show();
   Control<QPushButton>(*window, "btnVisitorLogin")->click();
   ASSERT_FALSE(Control<QWidget>(*window, "btnLogin")->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QWidget>(*window, "btnLogin")->isEnabled(); },
-                              kPageTimeoutMs));
+  ASSERT_TRUE(WaitUntil([&] { return Control<QWidget>(*window, "btnLogin")->isEnabled(); },
+                        kPageTimeoutMs));
   for (const char* name :
        {"cbbUserID", "edtPassword", "lbFindPwd", "ckNotepwd", "btnVisitorLogin", "btnRegist"})
     EXPECT_TRUE(Control<QWidget>(*window, name)->isEnabled()) << name;
@@ -233,7 +252,7 @@ TEST_F(BrowserPagesTest, TheWebBannerTakesThePicturesPlaceOnlyWhenThePageIsTheBa
     EXPECT_FALSE(banner->isVisible());
     auto* picture = Control<QLabel>(*window, "imgLoginbar");
     if (isBanner) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisible(); }, kPageTimeoutMs));
+      ASSERT_TRUE(WaitUntil([&] { return banner->isVisible(); }));
       EXPECT_EQ(banner->geometry(), QRect(0, 0, 412, 65));
       EXPECT_FALSE(picture->isVisible());
     } else {
