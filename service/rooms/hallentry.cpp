@@ -1,0 +1,167 @@
+// The room hall: entry checks, admission and leaving.
+
+#include "service/rooms/roomhall.h"
+
+#include <algorithm>
+
+#include "service/rooms/hallhelpers.h"
+#include "service/rooms/roomtexts.h"
+
+namespace rooms {
+
+namespace vr = velora::room;
+using namespace hall;
+using rights::MenuItem;
+
+uint16_t RoomHall::RoomRole(const Account& account, const RoomRecord& room) const {
+  int role = account.role;
+  if (account.number == room.master) role = std::max(role, 50);
+  for (int64_t deputy : room.deputies) {
+    if (deputy != 0 && deputy == account.number) role = std::max(role, 49);
+  }
+  if (const auto kind = FStore.RoomManagerKind(room.number, account.number)) {
+    role = std::max(role, static_cast<int>(*kind));
+  }
+  return static_cast<uint16_t>(std::clamp(role, 0, 255));
+}
+
+std::string RoomHall::EntryRefusal(const Member& member, const vr::EnterRequest& request,
+                                   const Account* account, const RoomRecord* room,
+                                   uint16_t role) const {
+  if (!account || !FStore.CheckPassword(account->number, request.login_digest())) {
+    return texts::kBadLogin;
+  }
+  if (account->locked) return texts::kLocked;
+  if (!room) return texts::kNoRoom;
+  const bool owner = role >= 49;  // owners, deputies and the site's staff
+  if (!owner && FStore.IsBlacklisted(room->number, account->number)) return texts::kBlacklisted;
+  if (!owner && FBlockedIps.IsBlocked(room->number, member.ip)) return texts::kIpBlocked;
+  if (!owner && room->roomClosed) return texts::kClosed;
+  if (!owner && room->HasPassword() && FromWire(request.room_password()) != room->password) {
+    return texts::kWrongPassword;
+  }
+  if (request.hidden() && !account->mayEnterHidden) return texts::kNoHiddenEntry;
+  return {};
+}
+
+void RoomHall::Enter(Member& member, const vr::EnterRequest& request) {
+  const std::optional<Account> account = FStore.FindAccount(request.user_id());
+  const std::optional<RoomRecord> room = FStore.FindRoom(request.room_id());
+  const uint16_t role = account && room ? RoomRole(*account, *room) : 0;
+  const std::string refusal =
+      EntryRefusal(member, request, account ? &*account : nullptr, room ? &*room : nullptr, role);
+  if (!refusal.empty()) {
+    vr::ServerMessage answer;
+    answer.mutable_enter_result()->set_ok(false);
+    answer.mutable_enter_result()->set_reason(ToWire(refusal));
+    FOutbox.Send(member.session, answer);
+    FOutbox.Disconnect(member.session);
+    return;
+  }
+  LiveRoom& live = FRooms[room->number];
+  live.record = *room;  // settings are read afresh at every entry
+  if (Member* earlier = MemberIn(live, static_cast<uint32_t>(account->number))) {
+    Kick(*earlier, texts::kEnteredElsewhere);
+  }
+  member.account = *account;
+  member.roomId = room->number;
+  member.role = role;
+  member.hidden = request.hidden();
+  member.muted = FStore.IsMuted(room->number, account->number, FOptions.nowSeconds());
+  member.micState = 0;
+  member.enteredTick = Now();
+  member.hasChatted = member.hasShaken = false;
+  Admit(member, live);
+}
+
+void RoomHall::Admit(Member& member, LiveRoom& room) {
+  const RoomRecord& record = room.record;
+  vr::ServerMessage welcome;
+  vr::EnterResult* result = welcome.mutable_enter_result();
+  result->set_ok(true);
+  *result->mutable_self() = UserOf(member);
+  result->set_coins(static_cast<int32_t>(std::min<int64_t>(member.account.coins, kMaxCoins)));
+  result->set_points(static_cast<int32_t>(std::min<int64_t>(member.account.points, kMaxCoins)));
+  vr::RoomSettings* settings = result->mutable_room();
+  settings->set_room_id(static_cast<uint32_t>(record.number));
+  settings->set_name(ToWire(record.name));
+  settings->set_master_id(static_cast<uint32_t>(record.master));
+  for (int64_t deputy : record.deputies) settings->add_deputy_ids(static_cast<uint32_t>(deputy));
+  settings->set_has_password(record.HasPassword());
+  if (rights::MayOpenRoomSettings(member.role)) settings->set_password(ToWire(record.password));
+  settings->set_gift_speed(record.giftSpeed);
+  settings->set_allow_dice(record.allowDice);
+  settings->set_free_public_mic(record.freePublicMic);
+  settings->set_free_private_mic(record.freePrivateMic);
+  settings->set_room_closed(record.roomClosed);
+  settings->set_allow_color_word(record.allowColorWord);
+  settings->set_allow_public_chat(record.allowPublicChat);
+  settings->set_allow_private_chat(record.allowPrivateChat);
+  settings->set_allow_room_notice(record.allowRoomNotice);
+  settings->set_show_enter_leave(record.showEnterLeave);
+  settings->set_welcome(ToWire(record.welcome));
+  settings->set_notice1(ToWire(record.notices[0]));
+  settings->set_notice2(ToWire(record.notices[1]));
+  settings->set_notice3(ToWire(record.notices[2]));
+  FOutbox.Send(member.session, welcome);
+
+  member.entered = true;
+  const uint32_t userId = static_cast<uint32_t>(member.account.number);
+  room.members[userId] = member.session;
+
+  // The newcomer's list: everyone it may see, itself included.
+  const bool seesHidden = rights::MaySeeHiddenUsers(member.role);
+  for (const auto& [id, session] : room.members) {
+    const Member* other = Find(session);
+    if (!other || (other->hidden && !seesHidden && id != userId)) continue;
+    vr::ServerMessage entered;
+    *entered.mutable_user_entered()->mutable_user() = UserOf(*other);
+    FOutbox.Send(member.session, entered);
+  }
+  vr::ServerMessage arrival;
+  *arrival.mutable_user_entered()->mutable_user() = UserOf(member);
+  FOutbox.Broadcast(Audience(room, &member, member.session), arrival);
+
+  if (record.showEnterLeave && !member.hidden) {
+    vr::ServerMessage line;
+    line.mutable_notice()->set_kind(vr::NOTICE_ENTER);
+    *line.mutable_notice()->mutable_subject() = UserOf(member);
+    FOutbox.Broadcast(Audience(room, nullptr, 0), line);
+  }
+  const bool ownerPresent = room.members.count(static_cast<uint32_t>(record.master)) != 0;
+  if (ownerPresent && member.account.number != record.master && !Trimmed(record.welcome).empty()) {
+    vr::ServerMessage greeting;
+    greeting.mutable_notice()->set_kind(vr::NOTICE_GREETING);
+    greeting.mutable_notice()->set_text(ToWire(record.welcome));
+    FOutbox.Send(member.session, greeting);
+  }
+}
+
+void RoomHall::Leave(Member& member, bool announce) {
+  LiveRoom* room = RoomOf(member);
+  member.entered = false;
+  if (!room) return;
+  const uint32_t userId = static_cast<uint32_t>(member.account.number);
+  const auto found = room->members.find(userId);
+  if (found == room->members.end() || found->second != member.session) return;
+  if (IsPublicMic(member.micState)) FreePublicMic(*room, member);
+  room->micQueue.erase(std::remove(room->micQueue.begin(), room->micQueue.end(), userId),
+                       room->micQueue.end());
+  room->members.erase(found);
+  if (room->members.empty()) {
+    // Temporary managers last while the room runs: an empty room ends them.
+    FStore.ClearTemporaryManagers(room->record.number);
+  }
+
+  vr::ServerMessage gone;
+  gone.mutable_user_left()->set_user_id(userId);
+  FOutbox.Broadcast(Audience(*room, &member, 0), gone);
+  if (announce && room->record.showEnterLeave && !member.hidden) {
+    vr::ServerMessage line;
+    line.mutable_notice()->set_kind(vr::NOTICE_LEAVE);
+    *line.mutable_notice()->mutable_subject() = UserOf(member);
+    FOutbox.Broadcast(Audience(*room, nullptr, 0), line);
+  }
+}
+
+}  // namespace rooms

@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers the room hall's files share.
+
+#include <cstdint>
+#include <string>
+
+#include "room/roomrecords.h"
+#include "service/store/roomrecord.h"
+
+namespace rooms::hall {
+
+inline constexpr char kModule[] = "rooms";
+inline constexpr uint32_t kOneDayMs = 86400000;
+
+inline bool IsPublicMic(int state) { return state == 1; }
+inline bool IsPrivateMic(int state) { return state >= 2 && state <= 4; }
+
+// The room's switches as the rights rules read them.
+TRoomInfo InfoOf(const RoomRecord& record);
+
+std::string Trimmed(const std::string& text);
+
+}  // namespace rooms::hall

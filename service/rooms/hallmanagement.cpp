@@ -1,0 +1,147 @@
+// The room hall: kicks, the black list, mutes, managers and IP queries.
+
+#include "service/rooms/roomhall.h"
+
+#include <algorithm>
+
+#include "service/log.h"
+#include "service/rooms/hallhelpers.h"
+#include "service/rooms/roomtexts.h"
+
+namespace rooms {
+
+namespace vr = velora::room;
+using namespace hall;
+using rights::MenuItem;
+
+bool RoomHall::MenuAllows(const Member& own, const LiveRoom& room, const Member& target,
+                          MenuItem item) const {
+  TRoomSelfInfo self{};
+  self.SetUserID(static_cast<quint32>(own.account.number));
+  self.SetRole(own.role);
+  self.SetVipKind(static_cast<quint16>(own.account.vipKind));
+  self.SetIsMuted(own.muted);
+  rights::TMenuTarget menuTarget;
+  menuTarget.UserID = static_cast<uint32_t>(target.account.number);
+  menuTarget.Role = target.role;
+  menuTarget.MicState = static_cast<int16_t>(target.micState);
+  menuTarget.IsMuted = target.muted;
+  const rights::TUserMenuState state = rights::UserMenuState(self, InfoOf(room.record), menuTarget);
+  return state[item].Visible && state[item].Enabled;
+}
+
+void RoomHall::Kick(Member& target, const char* text) {
+  vr::ServerMessage end;
+  end.mutable_session_end()->set_kind(0);
+  end.mutable_session_end()->set_text(ToWire(text));
+  FOutbox.Send(target.session, end);
+  Leave(target, true);
+  FOutbox.Disconnect(target.session);
+}
+
+void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, targetId);
+  if (!target) return Notify(member, texts::kTargetAway);
+  MenuItem item;
+  switch (action) {
+    case 1:
+      item = MenuItem::DropUser;
+      break;
+    case 2:
+      item = MenuItem::DropAndBlackUser;
+      break;
+    case 3:
+      item = MenuItem::DropAndBlackIP;
+      break;
+    case 4:
+      item = MenuItem::BlackUser;
+      break;
+    default:
+      return;
+  }
+  if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
+  // Nobody acts on an equal or higher rank: a temporary manager cannot
+  // throw out the owner.
+  if (target->role >= member.role) return Notify(member, texts::kOutranked);
+  if (action != 1) FStore.AddToBlacklist(room.record.number, target->account.number);
+  if (action == 3) FBlockedIps.Block(room.record.number, target->ip);
+  servicelog::Info(kModule, "user " + std::to_string(member.account.number) + " action " +
+                                std::to_string(action) + " on user " +
+                                std::to_string(target->account.number) + " in room " +
+                                std::to_string(room.record.number));
+  if (action == 4) return;
+  Kick(*target, action == 1 ? texts::kKicked : texts::kKickedAndBlacklisted);
+}
+
+void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, request.user_id());
+  if (!target) return Notify(member, texts::kTargetAway);
+  if (!MenuAllows(member, room, *target, MenuItem::BanChat)) return Notify(member, texts::kNoRight);
+  if (target->role >= member.role) return Notify(member, texts::kOutranked);
+  if (request.mute()) {
+    const uint32_t ms =
+        std::min(request.duration_ms() == 0 ? kOneDayMs : request.duration_ms(), kOneDayMs);
+    FStore.Mute(room.record.number, target->account.number,
+                FOptions.nowSeconds() + std::max<int64_t>(ms / 1000, 1));
+  } else {
+    FStore.Unmute(room.record.number, target->account.number);
+  }
+  target->muted = request.mute();
+  vr::ServerMessage message;
+  message.mutable_muted()->set_user_id(request.user_id());
+  message.mutable_muted()->set_muted(target->muted);
+  FOutbox.Broadcast(Audience(room, target, 0), message);
+}
+
+void RoomHall::Managers(Member& member, vr::ManagerOp op, uint32_t targetId) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, targetId);
+  if (!target) return Notify(member, texts::kTargetAway);
+  const int64_t roomId = room.record.number;
+  const int64_t account = target->account.number;
+  switch (op) {
+    case vr::ADD_TEMP_MANAGER:
+      if (!MenuAllows(member, room, *target, MenuItem::AddTmpManager) ||
+          rights::TmpManagerActionFor(target->role) != rights::TmpManagerAction::Add) {
+        return Notify(member, texts::kNoRight);
+      }
+      FStore.SetRoomManager(roomId, account, ManagerKind::Temporary);
+      break;
+    case vr::REMOVE_TEMP_MANAGER:
+      if (!MenuAllows(member, room, *target, MenuItem::AddTmpManager) ||
+          rights::TmpManagerActionFor(target->role) != rights::TmpManagerAction::Remove) {
+        return Notify(member, texts::kNoRight);
+      }
+      FStore.RemoveRoomManager(roomId, account);
+      break;
+    case vr::ADD_ROOM_MANAGER:
+      if (!MenuAllows(member, room, *target, MenuItem::AddRoomManager) || target->role >= 30) {
+        return Notify(member, texts::kNoRight);
+      }
+      FStore.SetRoomManager(roomId, account, ManagerKind::Room);
+      break;
+    default:
+      return;
+  }
+  target->role = RoomRole(target->account, room.record);
+  vr::ServerMessage message;
+  message.mutable_role()->set_user_id(targetId);
+  message.mutable_role()->set_role(target->role);
+  FOutbox.Broadcast(Audience(room, target, 0), message);
+}
+
+void RoomHall::QueryIp(Member& member, uint32_t targetId) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, targetId);
+  if (!target) return Notify(member, texts::kTargetAway);
+  if (!MenuAllows(member, room, *target, MenuItem::InquiryIP))
+    return Notify(member, texts::kNoRight);
+  vr::ServerMessage message;
+  message.mutable_detail()->set_user_id(targetId);
+  message.mutable_detail()->set_ip(target->ip);
+  FOutbox.Send(member.session, message);
+}
+
+}  // namespace rooms

@@ -1,0 +1,116 @@
+// The room hall: the public microphone queue and private microphones.
+
+#include "service/rooms/roomhall.h"
+
+#include <algorithm>
+
+#include "service/rooms/hallhelpers.h"
+#include "service/rooms/roomtexts.h"
+
+namespace rooms {
+
+namespace vr = velora::room;
+using namespace hall;
+using rights::MenuItem;
+
+void RoomHall::SetMicState(LiveRoom& room, Member& member, int state) {
+  member.micState = state;
+  vr::ServerMessage message;
+  message.mutable_mic_state()->set_user_id(static_cast<uint32_t>(member.account.number));
+  message.mutable_mic_state()->set_mic_state(state);
+  FOutbox.Broadcast(Audience(room, &member, 0), message);
+}
+
+void RoomHall::FreePublicMic(LiveRoom& room, Member& member) {
+  for (uint32_t& slot : room.micSlots) {
+    if (slot == member.account.number) slot = 0;
+  }
+}
+
+void RoomHall::PromoteQueue(LiveRoom& room) {
+  for (uint32_t& slot : room.micSlots) {
+    while (slot == 0 && !room.micQueue.empty()) {
+      const uint32_t next = room.micQueue.front();
+      room.micQueue.pop_front();
+      Member* member = MemberIn(room, next);
+      if (!member) continue;
+      slot = next;
+      SetMicState(room, *member, 1);
+    }
+  }
+}
+
+void RoomHall::RequestMic(Member& member, int kind) {
+  LiveRoom& room = *RoomOf(member);
+  const uint32_t userId = static_cast<uint32_t>(member.account.number);
+  if (member.micState > 0) return;
+  if (kind == 1) {
+    if (!room.record.freePublicMic && !rights::IsManagerRank(member.role)) {
+      return Notify(member, texts::kNoFreePublicMic);
+    }
+    if (std::find(room.micQueue.begin(), room.micQueue.end(), userId) != room.micQueue.end()) {
+      return;
+    }
+    room.micQueue.push_back(userId);
+    PromoteQueue(room);
+    if (member.micState != 1) {
+      Notify(member, QString::asprintf(texts::kMicQueued, static_cast<int>(room.micQueue.size()))
+                         .toStdString());
+    }
+    return;
+  }
+  if (!IsPrivateMic(kind)) return;
+  const uint16_t vip = static_cast<uint16_t>(member.account.vipKind);
+  if (!room.record.freePrivateMic && !rights::IsVip(vip) && !rights::IsManagerRank(member.role)) {
+    return Notify(member, texts::kNoFreePrivateMic);
+  }
+  SetMicState(room, member, kind);
+}
+
+void RoomHall::LeaveMic(Member& member) {
+  LiveRoom& room = *RoomOf(member);
+  const uint32_t userId = static_cast<uint32_t>(member.account.number);
+  room.micQueue.erase(std::remove(room.micQueue.begin(), room.micQueue.end(), userId),
+                      room.micQueue.end());
+  if (member.micState == 0) return;
+  const bool wasPublic = IsPublicMic(member.micState);
+  if (wasPublic) FreePublicMic(room, member);
+  SetMicState(room, member, 0);
+  if (wasPublic) PromoteQueue(room);
+}
+
+void RoomHall::InviteToMic(Member& member, int kind, uint32_t targetId) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, targetId);
+  if (!target) return Notify(member, texts::kTargetAway);
+  if (kind == 1) {
+    if (!MenuAllows(member, room, *target, MenuItem::AddMic))
+      return Notify(member, texts::kNoRight);
+    if (target->micState > 0) return;
+    room.micQueue.erase(std::remove(room.micQueue.begin(), room.micQueue.end(), targetId),
+                        room.micQueue.end());
+    room.micQueue.push_front(targetId);  // an invitation goes before the queue
+    PromoteQueue(room);
+    return;
+  }
+  if (kind == 3) {
+    if (!MenuAllows(member, room, *target, MenuItem::AddVIPMic) ||
+        !rights::MayInviteToVipMic(static_cast<int16_t>(target->micState))) {
+      return Notify(member, texts::kNoRight);
+    }
+    if (IsPublicMic(target->micState)) FreePublicMic(room, *target);
+    SetMicState(room, *target, 3);
+    PromoteQueue(room);
+  }
+}
+
+void RoomHall::DropFromMic(Member& member, uint32_t targetId) {
+  LiveRoom& room = *RoomOf(member);
+  Member* target = MemberIn(room, targetId);
+  if (!target || target->micState <= 0) return;
+  const MenuItem item = IsPublicMic(target->micState) ? MenuItem::AddMic : MenuItem::CancelPriMic;
+  if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
+  LeaveMic(*target);
+}
+
+}  // namespace rooms
