@@ -18,6 +18,7 @@ constexpr int kMaxUserNumber = 2147483647;  // the wire's 32-bit user number
 constexpr int kMaxSearchBytes = 20;         // GBK bytes: ten Chinese characters
 constexpr int kKindRegistration = 0;
 constexpr int kKindGuest = 2;
+constexpr size_t kMaxShownBackBytes = 64;  // a refused field longer than this is not shown again
 
 // Every page: UTF-8 HTML, never cached (the lobby pages carry the user's
 // key in their links, the account pages a password), never sniffed, no
@@ -229,9 +230,12 @@ void WebService::ServeRegistration(const httplib::Request& request, httplib::Res
   const MakeOutcome registered = maker.Register(input);
   if (!registered.account) {
     // Only the fields that are fit to show again are filled back in.
+    const auto fit = [](const std::string& text) {
+      return text.size() <= kMaxShownBackBytes && IsCleanText(text);
+    };
     RegistrationInput shown;
-    if (IsCleanText(input.name)) shown.name = input.name;
-    if (IsCleanText(input.nickname)) shown.nickname = input.nickname;
+    if (fit(input.name)) shown.name = input.name;
+    if (fit(input.nickname)) shown.nickname = input.nickname;
     return Reply(response, 200, RegistrationFormHtml(action, shown, registered.problem));
   }
   Reply(response, 200, RegisteredPageHtml(*registered.account));

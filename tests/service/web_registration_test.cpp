@@ -167,6 +167,10 @@ TEST_F(WebFixture, ARefusedFormShowsTheTypedNameEscapedAndNeverThePassword) {
   ASSERT_TRUE(reply);
   EXPECT_NE(reply->body.find("value=\"good&quot;user\""), std::string::npos);
   EXPECT_EQ(reply->body.find("topsecret"), std::string::npos);
+  const auto longName =
+      PostForm(kRegisterPath, Form(std::string(5000, 'n'), "好人", "topsecret", "topsecret"));
+  ASSERT_TRUE(longName);
+  EXPECT_NE(longName->body.find("name=\"name\" maxlength=\"16\" value=\"\""), std::string::npos);
 }
 
 TEST_F(WebFixture, RegistrationAddressesWithBadKindOrPromotionAreRefused) {
