@@ -155,8 +155,9 @@ TEST(PageLogin, TheLaterElementWinsAndAMissingOneLeavesTheEarlier) {
 
 TEST_F(BrowserPagesTest, TheGuestPageIsReadUnseenAndTheWindowFreesItself) {
   WritePage("regist-2-7.html",
-            "<span id=\"Label1\">g-label</span><input name=\"Account\" value=\"guest88\">"
-            "<p>Your password: <b id=\"Label2\">pw77</b></p>");
+            "<p>Number: <b id=\"Label1\">10077</b> password: <b id=\"Label2\">pw-shown</b></p>"
+            "<div style=\"display:none\"><span name=\"Account\">guest88</span>"
+            "<span name=\"LogonPassword\">pw77</span></div>");
   std::optional<PageLogin> answer;
   QPointer<TfrmWbRegist> window = new TfrmWbRegist(TfrmWbRegist::kPageGuest, 7, Pattern(),
                                                    [&](const QString& a, const QString& p) {
