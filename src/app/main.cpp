@@ -7,6 +7,8 @@
 #include "chat/colorwordmanager.h"
 #include "chat/emotionmanager.h"
 #include "gifts/giftinfomanager.h"
+#include "lobby/frmhall.h"
+#include "lobby/startupwindows.h"
 #include "platform/chatkern/chatkernapi.h"
 
 namespace {
@@ -29,11 +31,11 @@ struct TProgramCatalogues {
 
 int main(int argc, char** argv) {
   PrepareProcess();
+  TfrmHall::RegisterRoomScheme();
   TErrorHandlingApplication app(argc, argv);
   TProgramCatalogues catalogues;
-  // The login window comes with the lobby; until then a login is always
-  // cancelled and the program ends after start-up.
-  TNoLoginWindows windows;
+  // The lobby, the login window and the quick gift window.
+  TStartupWindows windows;
 
   TProgramParts parts;
   parts.SetApplication = [](QCoreApplication* application) { SetApplication(application); };

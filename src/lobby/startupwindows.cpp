@@ -7,15 +7,16 @@ TStartupWindows::TSetup TStartupWindows::TSetup::ForProgram() {
   return setup;
 }
 
-TStartupWindows::TStartupWindows(TSetup setup) : FSetup(std::move(setup)) {}
+TStartupWindows::TStartupWindows(TSetupSource setup) : FSetupSource(std::move(setup)) {}
 
 TStartupWindows::~TStartupWindows() { DestroyWindows(); }
 
 void TStartupWindows::CreateWindows() {
-  FHall = std::make_unique<TfrmHall>(FSetup.Hall);
-  FLogin = std::make_unique<TfrmLogin>(*FHall, FSetup.Login);
+  TSetup setup = FSetupSource ? FSetupSource() : TSetup::ForProgram();
+  FHall = std::make_unique<TfrmHall>(std::move(setup.Hall));
+  FLogin = std::make_unique<TfrmLogin>(*FHall, std::move(setup.Login));
   FHall->SetLoginView(FLogin.get());
-  if (FSetup.CreateQuickGiftWindow) FQuickGift = FSetup.CreateQuickGiftWindow();
+  if (setup.CreateQuickGiftWindow) FQuickGift = setup.CreateQuickGiftWindow();
 }
 
 int TStartupWindows::ShowLogin() {

@@ -19,10 +19,13 @@ class TStartupWindows : public IStartupWindows {
     // Makes the quick gift window; none when not set.
     std::function<std::unique_ptr<QWidget>()> CreateQuickGiftWindow;
 
+    // The program's own. Made when the windows are, since the login window
+    // reads the data module's resource library.
     static TSetup ForProgram();
   };
+  using TSetupSource = std::function<TSetup()>;
 
-  explicit TStartupWindows(TSetup setup);
+  explicit TStartupWindows(TSetupSource setup = &TSetup::ForProgram);
   ~TStartupWindows() override;
 
   void CreateWindows() override;
@@ -34,7 +37,7 @@ class TStartupWindows : public IStartupWindows {
   TfrmLogin* LoginWindow() const { return FLogin.get(); }
 
  private:
-  TSetup FSetup;
+  TSetupSource FSetupSource;
   std::unique_ptr<TfrmHall> FHall;
   std::unique_ptr<TfrmLogin> FLogin;
   std::unique_ptr<QWidget> FQuickGift;
