@@ -4,6 +4,7 @@
 // next start.
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 class QSettings;
@@ -11,6 +12,10 @@ class QSettings;
 namespace Ui {
 class TfrmNetChoose;
 }
+
+// The marks of check boxes and radio buttons in the login and network
+// windows, in the skin's colours (the skin itself draws no marks).
+QString ChoiceMarkStyle();
 
 class TfrmNetChoose : public QDialog {
   Q_OBJECT

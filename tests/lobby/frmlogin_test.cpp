@@ -17,9 +17,13 @@
 #include <functional>
 
 #include "app/messageboxrecorder.h"
+#include "app/resdll.h"
 #include "app/shell.h"
+#include "app/skin.h"
+#include "common/apppath.h"
 #include "common/inifile.h"
 #include "lobby/userlock.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -432,6 +436,48 @@ TEST_F(LoginWindowTest, DraggingTheBannerMovesTheWindow) {
                       Qt::LeftButton, Qt::NoButton, {});
   QCoreApplication::sendEvent(banner, &release);
   EXPECT_EQ(window->pos(), before + QPoint(30, 20));
+}
+
+// Where a test keeps the pictures of the windows it drew, to be looked at.
+void KeepPicture(const QImage& picture, const QString& name) {
+  const QString folder = qEnvironmentVariable("VELORA_SHOT_DIR");
+  if (!folder.isEmpty()) picture.save(folder + "/" + name);
+}
+
+TEST_F(LoginWindowTest, DrawsTheBannerPictureAndTheSkin) {
+  TResDLL resources(testpaths::ProgramDir() + LibraryFileName("Dorvane"));
+  ASSERT_TRUE(resources.IsLoaded());
+  TGifImage gif;
+  ASSERT_TRUE(resources.LoadGif(gif, "imageLoginBar", "GIF"));
+  TSkinData skin;
+  ASSERT_TRUE(skin.LoadFromFile(testpaths::SourceDir() + "data/SkinRes/Default/skin1.skn"));
+  ApplySkinToApplication(skin, *qApp);
+
+  TfrmLogin::TSetup setup = Setup();
+  setup.Resources = &resources;
+  auto window = std::make_unique<TfrmLogin>(host, setup);
+  Type(*window, "alice", "secret");
+  Remember(*window)->setChecked(true);
+  window->show();
+  const QImage picture = window->grab().toImage();
+  KeepPicture(picture, "frmlogin.png");
+  ApplySkinToApplication(TSkinData(), *qApp);
+
+  // The banner is the resource's picture, the login button the skin's blue.
+  const QImage banner = gif.Frame().convertToFormat(picture.format());
+  for (const QPoint at : {QPoint(5, 5), QPoint(200, 30), QPoint(400, 60)})
+    EXPECT_EQ(picture.pixel(at), banner.pixel(at)) << at.x() << "," << at.y();
+  const QColor button =
+      picture.pixelColor(Control<QPushButton>(*window, "btnLogin")->geometry().center() +
+                         Control<QWidget>(*window, "pnlButtons")->pos() + QPoint(0, 8));
+  EXPECT_GT(button.blue(), button.red() + 60) << button.name().toStdString();
+
+  // The two check boxes, one checked and one not, look different at their marks.
+  auto mark = [&](const char* name) {
+    QWidget* box = Control<QWidget>(*window, name);
+    return picture.copy(QRect(box->mapTo(window.get(), QPoint(0, 0)), QSize(16, box->height())));
+  };
+  EXPECT_NE(mark("ckNotepwd"), mark("ckAutoLogin"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/skin.h"
 #include "common/nettype.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -70,6 +73,27 @@ TEST_F(NetChooseTest, OkKeepsTheChoiceAndCancelKeepsNothing) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ReadNetType(store), c.after) << c.choose << " " << c.button;
   }
+}
+
+TEST_F(NetChooseTest, DrawsTheChoiceInTheSkin) {
+  TSkinData skin;
+  ASSERT_TRUE(skin.LoadFromFile(testpaths::SourceDir() + "data/SkinRes/Default/skin1.skn"));
+  ApplySkinToApplication(skin, *qApp);
+  store.setValue("NetType", 1);
+  TfrmNetChoose window(nullptr, &store);
+  window.show();
+  const QImage picture = window.grab().toImage();
+  if (const QString folder = qEnvironmentVariable("VELORA_SHOT_DIR"); !folder.isEmpty())
+    picture.save(folder + "/frmnetchoose.png");
+  ApplySkinToApplication(TSkinData(), *qApp);
+
+  // The chosen and the other radio button look different at their marks.
+  auto mark = [&](const char* name) {
+    QWidget* button = Control<QWidget>(window, name);
+    const QPoint origin = button->mapTo(&window, QPoint(0, 0));
+    return picture.copy(QRect(origin, QSize(16, button->height())));
+  };
+  EXPECT_NE(mark("crbNetcom"), mark("crbTelecom"));
 }
 
 }  // namespace
