@@ -174,6 +174,7 @@ TEST_F(BrowserPagesTest, TheGuestPageIsReadUnseenAndTheWindowFreesItself) {
 
 TEST_F(BrowserPagesTest, ClosingTheRegistrationPageHandsOverWhatItShows) {
   WritePage("regist-0-0.html",
+            "<h1 style=\"background:#2E8BE6;color:#fff;margin:0;padding:12px\">Welcome</h1>"
             "<form><input id=\"Label1\" value=\"newbie\"><div id=\"Label2\">s3cret</div></form>");
   std::optional<PageLogin> answer;
   QPointer<TfrmWbRegist> window = new TfrmWbRegist(TfrmWbRegist::kPageRegistration, 0, Pattern(),
@@ -186,6 +187,16 @@ TEST_F(BrowserPagesTest, ClosingTheRegistrationPageHandsOverWhatItShows) {
   window->Navigate();
   ASSERT_TRUE(loaded.wait(kPageTimeoutMs));
   ASSERT_TRUE(loaded.first().first().toBool());
+  if (const QString folder = qEnvironmentVariable("VELORA_SHOT_DIR"); !folder.isEmpty()) {
+    QImage picture;
+    WaitUntil(
+        [&] {
+          picture = window->grab().toImage();
+          return picture.pixelColor(20, 20) != QColor(Qt::white);
+        },
+        3000);
+    picture.save(folder + "/frmwbregist.png");
+  }
   window->close();
   ASSERT_TRUE(WaitUntil([&] { return window.isNull(); }));
   ASSERT_TRUE(answer.has_value());
@@ -241,7 +252,9 @@ TEST_F(BrowserPagesTest, AGuestPageWithoutAnAccountGivesTheWindowBack) {
 
 TEST_F(BrowserPagesTest, TheWebBannerTakesThePicturesPlaceOnlyWhenThePageIsTheBanner) {
   for (const bool isBanner : {false, true}) {
-    WritePage("banner.html", isBanner ? "<div id=\"successed\">news</div>" : "<p>error</p>");
+    WritePage("banner.html", isBanner ? "<div id=\"successed\" style=\"margin:-8px;height:65px;"
+                                        "background:#1F6FC6;color:#fff\">news</div>"
+                                      : "<p>error</p>");
     FakeLoginHost host;
     TfrmLogin::TSetup setup = LoginSetup();
     setup.WebBanner = true;
@@ -256,6 +269,16 @@ TEST_F(BrowserPagesTest, TheWebBannerTakesThePicturesPlaceOnlyWhenThePageIsTheBa
       ASSERT_TRUE(WaitUntil([&] { return banner->isVisible(); }));
       EXPECT_EQ(banner->geometry(), QRect(0, 0, 412, 65));
       EXPECT_FALSE(picture->isVisible());
+      if (const QString folder = qEnvironmentVariable("VELORA_SHOT_DIR"); !folder.isEmpty()) {
+        QImage drawn;
+        WaitUntil(
+            [&] {
+              drawn = window->grab().toImage();
+              return drawn.pixelColor(5, 5) != QColor(Qt::white);
+            },
+            3000);
+        drawn.save(folder + "/frmlogin-webbanner.png");
+      }
     } else {
       QSignalSpy loaded(banner, &QWebEngineView::loadFinished);
       ASSERT_TRUE(loaded.wait(kPageTimeoutMs));
