@@ -381,6 +381,14 @@ TEST_F(LoginWindowTest, ACancelledLoginEndsTheWindowWithoutOk) {
   EXPECT_TRUE(host.lockAsked.isEmpty());
 }
 
+TEST_F(LoginWindowTest, EscapeDoesNotCloseTheWindow) {
+  // Closing the login window ends the program: a stray key must not do it.
+  auto window = Window(host);
+  QTest::keyClick(PasswordEdit(*window), Qt::Key_Escape);
+  QTest::keyClick(AccountEdit(*window), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(LoginWindowTest, TheUpdateRunsOnlyWhereAnUpdateWindowExists) {
   auto without = std::make_unique<TfrmLogin>(host, Setup());
   EXPECT_FALSE(without->RunUpdate());

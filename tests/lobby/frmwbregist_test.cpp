@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -230,6 +231,39 @@ TEST_F(BrowserPagesTest, AGuestLoginFromThePageIsSavedAsGuestAndNeverListed) {
   EXPECT_EQ(config.ReadString("user", "isp"), QStringLiteral("1"));
   auto next = std::make_unique<TfrmLogin>(host, LoginSetup());
   EXPECT_EQ(Control<QComboBox>(*next, "cbbUserID")->count(), 0);
+}
+
+TEST_F(BrowserPagesTest, TheRegistrationPageIsModalAndLogsInWithTheNewAccount) {
+  ASSERT_TRUE(IniFile(app.path() + "/loginsl.dat").WriteInteger("Other", "PromotionID", 42));
+  WritePage("regist-0-42.html", "<b id=\"Label1\">20001</b><b id=\"Label2\">newpw</b>");
+  FakeLoginHost host;
+  auto window = std::make_unique<TfrmLogin>(host, LoginSetup());
+  window->show();
+
+  // The user waits for the page and closes the window; a time limit closes
+  // it in any case so that a page that never loads cannot hang the test.
+  bool pageLoaded = false;
+  bool wasModal = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* page = window->findChild<TfrmWbRegist*>();
+    ASSERT_NE(page, nullptr);
+    wasModal = page->isVisible() && QApplication::activeModalWidget() == page;
+    EXPECT_EQ(page->PageKind(), TfrmWbRegist::kPageRegistration);
+    QObject::connect(page->Browser(), &QWebEngineView::loadFinished, page, [&, page](bool ok) {
+      pageLoaded = ok;
+      page->close();
+    });
+    QTimer::singleShot(kPageTimeoutMs, page, &QWidget::close);
+  });
+  Control<QPushButton>(*window, "btnRegist")->click();
+
+  EXPECT_TRUE(wasModal);
+  ASSERT_TRUE(pageLoaded);
+  EXPECT_EQ(window->findChild<TfrmWbRegist*>(), nullptr) << "the page window freed itself";
+  EXPECT_EQ(host.begun, QList<int16_t>{1});
+  EXPECT_EQ(window->AccountText(), QStringLiteral("20001"));
+  EXPECT_EQ(window->PasswordText(), QStringLiteral("newpw"));
+  EXPECT_EQ(window->LoginKind(), TfrmLogin::kKindNormal);
 }
 
 TEST_F(BrowserPagesTest, AGuestPageWithoutAnAccountGivesTheWindowBack) {
