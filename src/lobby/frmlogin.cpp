@@ -21,7 +21,6 @@
 #include "common/userfont.h"
 #include "common/webaddress.h"
 #include "lobby/accountstore.h"
-#include "lobby/frmnetchoose.h"
 #include "lobby/frmwbregist.h"
 #include "lobby/serverlist.h"
 #include "lobby/webpageelements.h"
@@ -109,7 +108,6 @@ TfrmLogin::TfrmLogin(ILoginHost& host, TSetup setup, QWidget* parent)
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(412, 283);
-  setStyleSheet(ChoiceMarkStyle());
   for (QPushButton* button : {ui->btnVisitorLogin, ui->btnRegist, ui->btnLogin})
     SetSkinElement(button, QStringLiteral("button"));
   for (QWidget* edit : {static_cast<QWidget*>(ui->cbbServers), static_cast<QWidget*>(ui->cbbUserID),

@@ -13,10 +13,6 @@ namespace Ui {
 class TfrmNetChoose;
 }
 
-// The marks of check boxes and radio buttons in the login and network
-// windows, in the skin's colours (the skin itself draws no marks).
-QString ChoiceMarkStyle();
-
 class TfrmNetChoose : public QDialog {
   Q_OBJECT
 
