@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -204,31 +206,28 @@ TEST_F(ClientEngineHelperTest, SettingTheSameSinkTwiceHoldsItOnce) {
   EXPECT_EQ(sink.Refs, 1u);
 }
 
-// Until the engine that speaks the room protocol is in, the library's engine
-// takes every operation quietly: nothing reaches the room, nothing is
-// pretended.
-TEST_F(ClientEngineHelperTest, TheLibrarysEngineAnswersNothingYet) {
+// The room window may tear itself down from inside any event, so the
+// engine never calls its sink from inside an operation: an entry with no
+// server to try fails later, from the event loop. Before entry no getter
+// has a record to give.
+TEST_F(ClientEngineHelperTest, TheLibrarysEngineAnswersOnlyFromTheEventLoop) {
   TClientEngineHelper helper;
   ASSERT_TRUE(helper.CreateInstance());
   IClientEngine* e = helper.Engine();
   TCountingSink sink;
   e->SetSink(&sink);
 
-  e->AddServer(0x0100007F);
-  e->EnterRoom(1001, 12345, "", "0123456789abcdef0123456789abcdef", 10086, 0, 0);
-  e->SendChatText(0, "", 0, 0, "<b>hi</b>");
-  e->RequestMic(1);
-  e->GiveGift(2, 3, 1, "", 0);
-  e->QueryUserDetail(2);
-  e->SaveRoomInfo(nullptr, 1, nullptr, 1);
-  e->ShakeUser(2);
-  e->LeaveRoom();
-
-  EXPECT_EQ(sink.Events, 0);
   EXPECT_EQ(e->GetMyInfo(), nullptr);
   EXPECT_EQ(e->GetUserInfo(2), nullptr);
   EXPECT_EQ(e->GetRoomInfo(), nullptr);
   EXPECT_EQ(e->GetRoomTexts(), nullptr);
+
+  e->ClearServers();
+  e->EnterRoom(1001, 12345, "", "0123456789abcdef0123456789abcdef", 10086, 0, 0);
+  EXPECT_EQ(sink.Events, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.Events > 0; }, 5000));
+  EXPECT_EQ(e->GetMyInfo(), nullptr);
+  e->SetSink(nullptr);
 }
 
 TEST_F(ClientEngineHelperTest, LibraryExportsItsFunctionsAndNothingOfTheCommonCode) {
