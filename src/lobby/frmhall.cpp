@@ -239,6 +239,9 @@ void TfrmHall::BuildWebView() {
   QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
   InstallRoomSchemeHandler(profile);
   FWebView->setPage(new THallPage(profile, *this));
+  connect(FWebView, &QWebEngineView::loadFinished, this, [](bool ok) {
+    DebugLog(QStringLiteral("lobby page loaded: %1").arg(ok ? "ok" : "failed"));
+  });
   FUi->pnlclient->layout()->addWidget(FWebView);
 }
 

@@ -33,7 +33,12 @@ class TWatchedProcess {
   explicit TWatchedProcess(QString name) : FName(std::move(name)) {
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
   }
-  ~TWatchedProcess() { Stop(); }
+  ~TWatchedProcess() {
+    Stop();
+    // What the program said stays beside the screenshots for a look later.
+    QFile log(ShotFolder() + "/" + FName + ".log");
+    if (log.open(QIODevice::Append)) log.write(Output().toUtf8() + "\n----\n");
+  }
 
   QProcess& Process() { return FProcess; }
   const QString& Output() {
@@ -169,6 +174,11 @@ int DrawnPixels(const QImage& shot, const QRect& area) {
   return drawn;
 }
 
+// Where the login window sits on a 1280x1024 screen (centred, 412x283).
+const QRect kLoginArea(434, 370, 412, 283);
+// Its form below the banner, the same in every copy.
+const QRect kLoginForm(434, 440, 412, 210);
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,17 +202,87 @@ class EndToEnd : public ::testing::Test {
     return true;
   }
 
-  // Types the account and the password into the login window and logs in:
-  // the first key stop is the login point, then the account, the password.
+  // Looks at the screen until Area differs from Before in at least
+  // MinChanged pixels.
+  bool WaitForChange(const QImage& before, const QRect& area, int minChanged, int ms,
+                     int step = 2) {
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+      const QImage now = X.Screenshot();
+      int changed = 0;
+      for (int y = area.top(); y <= area.bottom(); y += step)
+        for (int x = area.left(); x <= area.right(); x += step)
+          changed += now.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+      if (changed >= minChanged) return true;
+      if (deadline.hasExpired()) return false;
+      QTest::qWait(100);
+    }
+  }
+
+  // The share of Area's pixels (every second one) that equal Reference's.
+  static double SameShare(const QImage& now, const QImage& reference, const QRect& area) {
+    int same = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+      for (int x = area.left(); x <= area.right(); x += 2, ++all)
+        same += now.pixel(x, y) == reference.pixel(x, y) ? 1 : 0;
+    return all ? double(same) / all : 0;
+  }
+
+  // Waits until the login form is drawn in front. The first login window
+  // meets an empty screen: it is drawn once the form stops changing, and
+  // that picture is what later login windows are recognised by.
+  bool WaitForLoginForm() {
+    QDeadlineTimer deadline(kStepMs);
+    if (FLoginLook.isNull()) {
+      QImage last;
+      for (;;) {
+        const QImage now = X.Screenshot();
+        if (DrawnPixels(now, kLoginForm) > 2000 && !last.isNull() &&
+            SameShare(now, last, kLoginForm) == 1.0) {
+          FLoginLook = now;
+          return true;
+        }
+        if (deadline.hasExpired()) return false;
+        last = now;
+        QTest::qWait(200);
+      }
+    }
+    while (SameShare(X.Screenshot(), FLoginLook, kLoginForm) < 0.97) {
+      if (deadline.hasExpired()) return false;
+      QTest::qWait(100);
+    }
+    return true;
+  }
+
+  // Looks until Area shows at least MinRed strongly red pixels.
+  bool WaitForRed(const QRect& area, int minRed, int ms) {
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+      const QImage now = X.Screenshot();
+      int red = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const QRgb p = now.pixel(x, y);
+          red += qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80 ? 1 : 0;
+        }
+      if (red >= minRed) return true;
+      if (deadline.hasExpired()) return false;
+      QTest::qWait(100);
+    }
+  }
+
+  // Clicks into the login window's account box, types the account, goes on
+  // to the password with Tab and logs in with Enter.
   void LogIn(TClient& client, const QString& account, const QString& password) {
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmLogin", kStartMs))
         << client.Out().Output().toStdString();
-    ASSERT_TRUE(WaitForDrawing(QRect(440, 380, 400, 260), 2000, kStepMs));
-    X.Key("Tab");
+    ASSERT_TRUE(WaitForLoginForm());
+    X.Click(kLoginArea.left() + 214, kLoginArea.top() + 128);
     X.Type(account);
     X.Key("Tab");
     X.Type(password);
     Shot("login-" + account);
+    FBeforeLobby = X.Screenshot();
     X.Key("Return");
   }
 
@@ -212,8 +292,10 @@ class EndToEnd : public ::testing::Test {
   void EnterFirstRoom(TClient& client) {
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmHall", kStepMs))
         << client.Out().Output().toStdString();
-    // The lobby page is there once its text is drawn.
-    ASSERT_TRUE(WaitForDrawing(QRect(260, 100, 700, 400), 500, kStepMs));
+    ASSERT_TRUE(client.Out().WaitFor("lobby page loaded: ok", kStepMs))
+        << client.Out().Output().toStdString();
+    // The page's heading names the user.
+    ASSERT_TRUE(WaitForChange(FBeforeLobby, QRect(245, 95, 450, 30), 100, kStepMs));
     Shot("lobby");
     X.Click(900, 600);
     for (int i = 0; i < 3; ++i) X.Key("Tab");
@@ -223,15 +305,77 @@ class EndToEnd : public ::testing::Test {
   }
 
   TXDisplay X;
+  QImage FBeforeLobby;
+  QImage FLoginLook;
   QTemporaryDir Runtime;
   TService Service;
 };
 
+// Where the room window puts its chat input on a 1280x1024 screen, and
+// the own nickname in its top bar.
+constexpr QPoint kChatInput(606, 836);
+const QRect kRoomNickname(1030, 160, 110, 30);
+const QRect kChatCaret(383, 815, 20, 25);
+// The error sign of a message box over the login window.
+const QRect kRefusalSign(500, 420, 80, 80);
+
 TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachine) {
   TClient bob(Service, Runtime.path());
-  LogIn(bob, "bob", "bob123");
-  EnterFirstRoom(bob);
-  Shot("room-bob");
+  ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123"));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob));
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
+      << bob.Out().Output().toStdString();
+  ASSERT_TRUE(WaitForDrawing(kRoomNickname, 20, kStepMs));
+  const QImage bobsRoom = X.Screenshot();
+
+  TClient alice(Service, Runtime.path());
+  ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
+  ASSERT_TRUE(alice.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+      << alice.Out().Output().toStdString();
+  // Bob sees Alice come in.
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+      << bob.Out().Output().toStdString();
+  // Alice's room window is the one in front once her nickname shows.
+  ASSERT_TRUE(WaitForChange(bobsRoom, kRoomNickname, 20, kStepMs));
+  Shot("room-alice");
+
+  const qsizetype before = bob.Out().Mark();
+  const QImage unfocused = X.Screenshot();
+  X.Click(kChatInput.x(), kChatInput.y());
+  // The input has the keyboard once its caret shows.
+  ASSERT_TRUE(WaitForChange(unfocused, kChatCaret, 1, kStepMs, 1));
+  X.Type("hello bob from alice 42");
+  // A registered user may speak ten seconds after coming in: Alice presses
+  // Enter again until the line goes (the room says why it did not).
+  QDeadlineTimer speaking(kStepMs);
+  bool arrived = false;
+  while (!arrived && !speaking.hasExpired()) {
+    X.Key("Return");
+    arrived = bob.Out().WaitFor("hello bob from alice 42", 1000, before);
+  }
+  ASSERT_TRUE(arrived) << bob.Out().Output().mid(before).toStdString();
+  // The line reached Bob as Alice's.
+  const QString received = bob.Out().Output().mid(before);
+  const qsizetype at = received.indexOf("hello bob from alice 42");
+  const qsizetype lineStart = received.lastIndexOf('\n', at) + 1;
+  EXPECT_TRUE(received.mid(lineStart, at - lineStart).contains(QString::fromUtf8("爱丽丝")))
+      << received.toStdString();
+  Shot("room-line");
+
+  // The same account a second time on this machine: the service accepts
+  // the password, the machine refuses the second copy.
+  TClient again(Service, Runtime.path());
+  ASSERT_NO_FATAL_FAILURE(LogIn(again, "alice", "alice123"));
+  ASSERT_TRUE(again.Out().WaitFor("window shown: QMessageBox", kStepMs))
+      << again.Out().Output().toStdString();
+  // The error box over the login window, with its red error sign.
+  EXPECT_TRUE(WaitForRed(kRefusalSign, 50, kStepMs));
+  Shot("second-login");
+  EXPECT_TRUE(again.Out().Running());
+  EXPECT_FALSE(again.Out().Output().contains("window shown: TfrmHall"));
+  EXPECT_TRUE(bob.Out().Running());
+  EXPECT_TRUE(alice.Out().Running());
 }
 
 }  // namespace
