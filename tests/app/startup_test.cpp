@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,8 +111,8 @@ TEST(ShownWindowReporter, TellsTheDebugConsoleOfEveryWindowShownAndOnlyOfWindows
 }
 
 // The built program, watched from outside: started in a folder of its own
-// with the debug console on, it must end by itself with code 0, showing no
-// window.
+// with the debug console on, it goes through start-up and shows the login
+// window, and nothing else, until the user logs in.
 class ProgramRunTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -122,21 +123,37 @@ class ProgramRunTest : public testing::Test {
     for (const QString& entry : QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
       if (entry == "chatclient") {
         ASSERT_TRUE(QFile::copy(bin + entry, program.Path() + entry));
-      } else if (entry != "Log" && entry != "Filter.txt") {
+      } else if (entry != "Log" && entry != "Filter.txt" && entry != "Users") {
         ASSERT_TRUE(QFile::link(bin + entry, program.Path() + entry));
       }
     }
     QFile(cwd.path() + "/Debug.txt").open(QIODevice::WriteOnly);
   }
 
-  QProcess* Run() {
+  void TearDown() override {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(10000);
+    }
+  }
+
+  // Starts the program and reads its console until the login window is
+  // shown; returns what the console said up to then.
+  QStringList RunUntilTheLoginWindow() {
     process.setWorkingDirectory(cwd.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(program.Path() + "chatclient", {});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return &process;
+    QString out;
+    QElapsedTimer bound;
+    bound.start();
+    while (!out.contains("window shown: TfrmLogin") && bound.elapsed() < 60000 &&
+           process.state() != QProcess::NotRunning) {
+      process.waitForReadyRead(1000);
+      out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    return out.split('\n', Qt::SkipEmptyParts);
   }
 
   TTestProgramFolder program;
@@ -144,23 +161,21 @@ class ProgramRunTest : public testing::Test {
   QProcess process;
 };
 
-TEST_F(ProgramRunTest, ACancelledLoginEndsTheProgramWithoutShowingAnyWindow) {
+TEST_F(ProgramRunTest, StartUpEndsAtTheLoginWindowAndShowsNothingElse) {
   program.WriteFile("Filter.txt", "word\r\n");
-  Run();
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  // The debug console tells every step and every window shown.
-  const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-  EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
-            (QStringList{"start-up: data module created", "start-up: windows created",
-                         "start-up: login result 0", "shutdown: done"}))
-      << out.toStdString();
+  const QStringList out = RunUntilTheLoginWindow();
+  ASSERT_EQ(out.size(), 3) << out.join('\n').toStdString();
+  EXPECT_EQ(out[0], "start-up: data module created");
+  EXPECT_EQ(out[1], "start-up: windows created");
+  EXPECT_TRUE(out[2].startsWith("window shown: TfrmLogin")) << out[2].toStdString();
+  EXPECT_EQ(process.state(), QProcess::Running);
   EXPECT_TRUE(program.LogFiles().isEmpty());
 }
 
-TEST_F(ProgramRunTest, WithoutFilterTxtTheProgramLogsOneLineBesideItselfAndStillEnds) {
-  Run();
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+TEST_F(ProgramRunTest, WithoutFilterTxtTheProgramLogsOneLineBesideItselfAndStillStarts) {
+  const QStringList out = RunUntilTheLoginWindow();
+  ASSERT_FALSE(out.isEmpty());
+  EXPECT_TRUE(out.last().startsWith("window shown: TfrmLogin")) << out.join('\n').toStdString();
   const QList<QByteArray> lines = program.LogLines();
   ASSERT_EQ(lines.size(), 1);
   EXPECT_TRUE(lines[0].contains("Filter.txt")) << lines[0].toStdString();
