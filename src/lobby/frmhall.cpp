@@ -134,12 +134,14 @@ class TfrmHall::TDialogPrompts : public IHallPrompts {
     return hidden;
   }
   std::optional<QString> AskRoomPassword() override {
-    bool ok = false;
-    const QString password =
-        QInputDialog::getText(&FHall, QStringLiteral("请输入房间密码"), QStringLiteral("密码"),
-                              QLineEdit::Password, QString(), &ok);
-    if (!ok || password.isEmpty()) return std::nullopt;
-    return password;
+    QInputDialog box(&FHall);
+    box.setWindowTitle(QStringLiteral("请输入房间密码"));
+    box.setLabelText(QStringLiteral("密码"));
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setOkButtonText(QStringLiteral("确定"));
+    box.setCancelButtonText(QStringLiteral("取消"));
+    if (box.exec() != QDialog::Accepted || box.textValue().isEmpty()) return std::nullopt;
+    return box.textValue();
   }
 
  private:

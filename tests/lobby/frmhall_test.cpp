@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -606,6 +607,37 @@ TEST_F(HallTest, TheHiddenEntryWindowAnswersForTheUser) {
   ASSERT_EQ(Engines.Entries.size(), 1);
   EXPECT_TRUE(Engines.Entries[0].endsWith(" 1"));
   EXPECT_TRUE(Hall().HiddenChoiceKept());
+}
+
+TEST_F(HallTest, ThePasswordBoxAsksForTheRoomPasswordAndCancellingOpensNothing) {
+  LogIn(1, 100);
+  Hall().SetPrompts(nullptr);  // the lobby's own dialogs
+  QString caption, label;
+  QImage shot;
+  auto answer = [&](const QString& typed, bool accept) {
+    QTimer::singleShot(0, &Hall(), [&, typed, accept] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      caption = box->windowTitle();
+      label = box->labelText();
+      box->setTextValue(typed);
+      shot = box->grab().toImage();
+      accept ? box->accept() : box->reject();
+    });
+  };
+  answer("1234", false);
+  Click("room:1002,x,10086,1");
+  EXPECT_EQ(caption, U("请输入房间密码"));
+  EXPECT_EQ(label, U("密码"));
+  EXPECT_EQ(RoomsMade, 0);
+  answer("", true);
+  Click("room:1002,x,10086,1");
+  EXPECT_EQ(RoomsMade, 0);
+  answer("1234", true);
+  Click("room:1002,x,10086,1");
+  ASSERT_EQ(Engines.Entries.size(), 1);
+  EXPECT_EQ(Engines.Entries[0], QStringLiteral("1002 10005 1234 %1 10086 0").arg(Digest()));
+  EXPECT_TRUE(shot.save(QDir::temp().filePath("velora_roompassword.png")));
 }
 
 TEST_F(HallTest, LooksAsALobbyWithAUserLoggedIn) {
