@@ -504,7 +504,7 @@ void TfrmHall::ToolButtonClick(QToolButton* button) {
     }
   }
   if (button == FUi->btnNetChoose) {
-    if (!FNetChoose) FNetChoose = new TfrmNetChoose(this);
+    if (!FNetChoose) FNetChoose = new TfrmNetChoose(this, FSetup.NetTypeStore);
     FNetChoose->exec();
   }
   // btnPersonBank opens the bank window once it exists.

@@ -26,6 +26,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QSettings;
 class QToolButton;
 class QWebEngineView;
 class TQuillnetHelper;
@@ -69,6 +70,8 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
     // Shows the lobby page in a browser; off where no browser engine may
     // start (the page's address is still kept).
     bool WebPage = true;
+    // Where the network choice is kept; nullptr: the system's store.
+    QSettings* NetTypeStore = nullptr;
     // Where the per-user lock files live; empty: the user's runtime folder.
     QString UserLockFolder;
 
@@ -109,6 +112,7 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   TfrmLoginHint* LoginHint() const { return FLoginHint; }
   TfrmExitMsg* ExitMsg();
   TfrmHideLogon* HideLogon();
+  TfrmNetChoose* NetChoose() const { return FNetChoose; }
   const TRoomIpSettings& DeveloperSettings() const { return FDeveloper; }
   bool HiddenChoiceKept() const { return FKeepHiddenChoice; }
   // The user's network kind from the login result.

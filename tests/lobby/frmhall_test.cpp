@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +35,9 @@
 #include "lobby/fakequillnet.h"
 #include "lobby/frmexitmsg.h"
 #include "lobby/frmhidelogon.h"
+#include "lobby/frmnetchoose.h"
 #include "lobby/loginview.h"
+#include "lobby/startupwindows.h"
 #include "room/clientengine.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
@@ -221,6 +225,7 @@ class HallTest : public ::testing::Test {
     setup.Socket = &FSocket;
     setup.WebPage = false;
     setup.UserLockFolder = FDir.path() + "/locks";
+    setup.NetTypeStore = &FNetTypes;
     setup.CreateRoom = [this](QWidget* lobby, TfrmLoginHint* hint) -> TfrmRoom* {
       ++RoomsMade;
       if (FailRooms) return nullptr;
@@ -265,6 +270,7 @@ class HallTest : public ::testing::Test {
   QString Digest() const { return PasswordDigest(kPassword); }
 
   QTemporaryDir FDir;
+  QSettings FNetTypes{FDir.filePath("nettype.ini"), QSettings::IniFormat};
   QString FOldAppPath;
   ManualClock FClock{1000};
   TFakeQuillnet FSocket;
@@ -500,6 +506,27 @@ TEST_F(HallTest, ToolButtonsOpenTheirWebAddressesInTheBrowser) {
                          "http://web.test/4", "http://web.test/15"}));
 }
 
+TEST_F(HallTest, TheNetworkButtonShowsTheNetworkChoiceOverTheLobbyMadeOnce) {
+  TfrmHall& hall = Hall();
+  QWidget* shown = nullptr;
+  auto closeIt = [&] {
+    QTimer::singleShot(0, &hall, [&] {
+      shown = QApplication::activeModalWidget();
+      if (shown) shown->close();
+    });
+  };
+  closeIt();
+  hall.btnNetChoose()->click();
+  ASSERT_TRUE(hall.NetChoose());
+  EXPECT_EQ(shown, hall.NetChoose());
+  EXPECT_EQ(hall.NetChoose()->parentWidget(), &hall);
+  TfrmNetChoose* first = hall.NetChoose();
+  closeIt();
+  hall.btnNetChoose()->click();
+  EXPECT_EQ(hall.NetChoose(), first);
+  EXPECT_TRUE(Shell.Opened.isEmpty());
+}
+
 TEST_F(HallTest, TheSearchBoxShowsAGreyHintAndSearchesWhatWasTyped) {
   LogIn(1, 100);
   TfrmHall& hall = Hall();
@@ -638,6 +665,69 @@ TEST_F(HallTest, ThePasswordBoxAsksForTheRoomPasswordAndCancellingOpensNothing) 
   ASSERT_EQ(Engines.Entries.size(), 1);
   EXPECT_EQ(Engines.Entries[0], QStringLiteral("1002 10005 1234 %1 10086 0").arg(Digest()));
   EXPECT_TRUE(shot.save(QDir::temp().filePath("velora_roompassword.png")));
+}
+
+TEST_F(HallTest, ALoginWindowClosedWithoutLoggingInEndsWithoutShowingTheLobby) {
+  TStartupWindows windows([this] {
+    TStartupWindows::TSetup setup;
+    setup.Hall = HallSetup();
+    setup.Login.AppPath = App();
+    setup.Login.WebAddress = TestWebAddress;
+    setup.Login.NetTypeStore = &FNetTypes;
+    setup.Login.WebBanner = false;
+    return setup;
+  });
+  windows.CreateWindows();
+  ASSERT_TRUE(windows.Hall());
+  ASSERT_TRUE(windows.LoginWindow());
+  // The lobby's session answers the login window.
+  EXPECT_NE(FSocket.Sink, nullptr);
+  TfrmLogin* login = windows.LoginWindow();
+  QTimer::singleShot(0, login, [login] { login->reject(); });
+  EXPECT_NE(windows.ShowLogin(), kLoginResultOk);
+  EXPECT_FALSE(windows.Hall()->isVisible());
+  windows.DestroyWindows();
+  EXPECT_FALSE(windows.Hall());
+}
+
+TEST_F(HallTest, ALoginThroughTheLoginWindowShowsTheLobbyAndKeepsTheAccountLocked) {
+  auto windowsSetup = [this] {
+    TStartupWindows::TSetup setup;
+    setup.Hall = HallSetup();
+    setup.Login.AppPath = App();
+    setup.Login.WebAddress = TestWebAddress;
+    setup.Login.NetTypeStore = &FNetTypes;
+    setup.Login.WebBanner = false;
+    return setup;
+  };
+  TStartupWindows windows(windowsSetup);
+  windows.CreateWindows();
+  TfrmLogin* login = windows.LoginWindow();
+  QTimer::singleShot(0, login, [this, login] {
+    login->findChild<QComboBox*>("cbbUserID")->setEditText("alice");
+    login->findChild<QLineEdit*>("edtPassword")->setText(kPassword);
+    login->btnLoginClick();
+    ASSERT_TRUE(FSocket.DeliverConnect(0));
+    TLobbyWelcome welcome;
+    welcome.RequiredVersion = PackVersion("1.0.0.1");
+    ASSERT_TRUE(FSocket.DeliverReceive(welcome.Encode()));
+    TLoginResult result;
+    result.UserNumber = 10005;
+    result.NickName = U("爱丽丝");
+    result.Role = 1;
+    result.RoomServers = {"rooms-a.test,0"};
+    ASSERT_TRUE(FSocket.DeliverReceive(result.Encode()));
+  });
+  ASSERT_EQ(windows.ShowLogin(), kLoginResultOk);
+  EXPECT_TRUE(windows.Hall()->isVisible());
+  // The lobby page carries the digest of what was typed in the login window.
+  EXPECT_EQ(windows.Hall()->PageAddress(),
+            QStringLiteral("http://web.test/hall?UserID=10005&UserPass=%1").arg(Digest()));
+  // Another copy on this machine cannot take the same account.
+  TfrmHall other(HallSetup());
+  EXPECT_FALSE(other.TakeUserLock("alice"));
+  windows.DestroyWindows();
+  EXPECT_TRUE(other.TakeUserLock("alice"));
 }
 
 TEST_F(HallTest, LooksAsALobbyWithAUserLoggedIn) {
