@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -23,7 +22,6 @@
 #include "app/messageboxes.h"
 #include "app/shell.h"
 #include "app/skin.h"
-#include "common/apppath.h"
 #include "common/digest.h"
 #include "common/log.h"
 #include "common/maskoffset.h"
@@ -172,7 +170,6 @@ TfrmHall::TfrmHall(TSetup setup)
   if (!FSetup.CreateRoom) FSetup.CreateRoom = &CreateLibraryRoom;
   FPrompts = FDialogPrompts.get();
   FUi->setupUi(this);
-  setAttribute(Qt::WA_DeleteOnClose, false);
   resize(ClientWidth, ClientHeight);
   SetSkinElement(FUi->pnlTop, QStringLiteral("panel_hall_top"));
   for (const TToolSkin& skin : kToolSkins) {
