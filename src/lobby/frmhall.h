@@ -3,6 +3,8 @@
 // and its login dialogue, shows the user's profile and the service's lobby
 // page, and opens room windows from the page's "room:" links after the
 // room limit, the hidden-entry question and the room password.
+//   frmhall.cpp       creation, login host, search, tool buttons, closing
+//   frmhallrooms.cpp  room links and room windows
 
 #include <QList>
 #include <QPointer>
