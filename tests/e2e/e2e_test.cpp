@@ -122,7 +122,8 @@ class TService {
 // the per-user locks live.
 class TClient {
  public:
-  TClient(const TService& service, const QString& runtimeDir) {
+  TClient(QString name, const TService& service, const QString& runtimeDir)
+      : FName(std::move(name)) {
     const QString bin = testpaths::ProgramDir();
     const QString folder = FFolder.path() + "/";
     for (const QString& entry : QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -150,12 +151,14 @@ class TClient {
   }
 
   TWatchedProcess& Out() { return FProcess; }
+  const QString& Name() const { return FName; }
 
  private:
   static void Write(const QString& path, const QString& text) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
   }
+  QString FName;
   QTemporaryDir FFolder;
   QTemporaryDir FCurrent;
   TWatchedProcess FProcess{"chatclient"};
@@ -178,6 +181,9 @@ int DrawnPixels(const QImage& shot, const QRect& area) {
 const QRect kLoginArea(434, 370, 412, 283);
 // Its form below the banner, the same in every copy.
 const QRect kLoginForm(434, 440, 412, 210);
+// The lobby page's heading and its first open room's name.
+const QRect kPageHeading(245, 95, 450, 30);
+const QRect kFirstRoomLink(362, 268, 50, 16);
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -286,20 +292,18 @@ class EndToEnd : public ::testing::Test {
     X.Key("Return");
   }
 
-  // Clicks into the lobby page and follows its first room link, the first
-  // open room, with the keyboard: the page's search box and its button
-  // come before it.
+  // Clicks the first open room's name in the lobby page once the page is
+  // drawn in front: its heading names this user.
   void EnterFirstRoom(TClient& client) {
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmHall", kStepMs))
         << client.Out().Output().toStdString();
     ASSERT_TRUE(client.Out().WaitFor("lobby page loaded: ok", kStepMs))
         << client.Out().Output().toStdString();
-    // The page's heading names the user.
-    ASSERT_TRUE(WaitForChange(FBeforeLobby, QRect(245, 95, 450, 30), 100, kStepMs));
-    Shot("lobby");
-    X.Click(900, 600);
-    for (int i = 0; i < 3; ++i) X.Key("Tab");
-    X.Key("Return");
+    ASSERT_TRUE(WaitForChange(FBeforeLobby, kPageHeading, 100, kStepMs));
+    ASSERT_TRUE(WaitForDrawing(kPageHeading, 100, kStepMs));
+    ASSERT_TRUE(WaitForDrawing(kFirstRoomLink, 20, kStepMs));
+    Shot("lobby-" + client.Name());
+    X.Click(kFirstRoomLink.center().x(), kFirstRoomLink.center().y());
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmRoom", kStepMs))
         << client.Out().Output().toStdString();
   }
@@ -320,7 +324,7 @@ const QRect kChatCaret(383, 815, 20, 25);
 const QRect kRefusalSign(500, 420, 80, 80);
 
 TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachine) {
-  TClient bob(Service, Runtime.path());
+  TClient bob("bob", Service, Runtime.path());
   ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123"));
   ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob));
   ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
@@ -328,7 +332,7 @@ TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachin
   ASSERT_TRUE(WaitForDrawing(kRoomNickname, 20, kStepMs));
   const QImage bobsRoom = X.Screenshot();
 
-  TClient alice(Service, Runtime.path());
+  TClient alice("alice", Service, Runtime.path());
   ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
   ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
   ASSERT_TRUE(alice.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
@@ -365,7 +369,7 @@ TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachin
 
   // The same account a second time on this machine: the service accepts
   // the password, the machine refuses the second copy.
-  TClient again(Service, Runtime.path());
+  TClient again("alice-again", Service, Runtime.path());
   ASSERT_NO_FATAL_FAILURE(LogIn(again, "alice", "alice123"));
   ASSERT_TRUE(again.Out().WaitFor("window shown: QMessageBox", kStepMs))
       << again.Out().Output().toStdString();
