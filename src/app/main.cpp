@@ -4,6 +4,7 @@
 
 #include "app/errorhandler.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "chat/colorwordmanager.h"
 #include "chat/emotionmanager.h"
 #include "gifts/giftinfomanager.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   PrepareProcess();
   TfrmHall::RegisterRoomScheme();
   TErrorHandlingApplication app(argc, argv);
+  InstallToolkitTranslation(app);
   TProgramCatalogues catalogues;
   // The lobby, the login window and the quick gift window.
   TStartupWindows windows;
