@@ -6,6 +6,7 @@
 
 #include "app/gdorvane.h"
 #include "common/apppath.h"
+#include "common/rankpicture.h"
 #include "common/textutil.h"
 
 namespace {
@@ -29,25 +30,6 @@ QString AttributePath(const QString& path) { return path.toHtmlEscaped(); }
 QString NickLink(int id, const QString& nick, const QString& shown) {
   return QStringLiteral("<a href=\"id:%1:%2\" class=\"nickrgb\">%3</a>")
       .arg(QString::number(id), nick, shown);
-}
-
-bool IsRankedVip(quint16 vip) { return (vip >= 1030 && vip <= 1090) || vip == 2025 || vip == 2030; }
-
-bool IsRankedRole(quint16 role) {
-  switch (role & 0xFF) {
-    case 25:
-    case 49:
-    case 50:
-    case 70:
-    case 80:
-    case 100:
-    case 200:
-    case 235:
-    case 255:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // A piece of a line under expansion: text still open to codes, or a
@@ -153,9 +135,7 @@ QString SealImageHtml(int sealNumber) {
 }
 
 QString RankImageHtml(quint16 role, quint16 vipKind) {
-  int picture = -1;
-  if (IsRankedVip(vipKind)) picture = vipKind;
-  if (IsRankedRole(role)) picture = role;
+  const int picture = RankPictureCode(role, vipKind);
   if (picture < 0) return QString();
   const QString file = AppPath() + QStringLiteral("Dat/%1.gif").arg(picture);
   if (!QFileInfo::exists(file)) return QString();

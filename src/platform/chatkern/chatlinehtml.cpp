@@ -2,31 +2,12 @@
 
 #include <QFileInfo>
 
+#include "common/rankpicture.h"
+
 namespace chatkern {
 
 namespace {
 const QString kStyleMarker = QStringLiteral("{style}");
-
-bool IsRankedVip(uint16_t vip) {
-  return (vip >= 1030 && vip <= 1090) || vip == 2025 || vip == 2030;
-}
-
-bool IsRankedRole(uint16_t role) {
-  switch (role & 0xFF) {
-    case 25:
-    case 49:
-    case 50:
-    case 70:
-    case 80:
-    case 100:
-    case 200:
-    case 235:
-    case 255:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString NickAndId(const TLineParty& party) {
   return TChatLineHtml::EscapeNick(party.NickName) + '(' + QString::number(party.UserID) + ')';
@@ -62,9 +43,7 @@ QString TChatLineHtml::Badges(const TLineParty& party) const {
   if (party.Seal > 0) {
     html += QStringLiteral("<img src=\"%1Seal/%2.png\">").arg(FFolder).arg(party.Seal % 1000);
   }
-  int picture = -1;
-  if (IsRankedVip(party.VipKind)) picture = party.VipKind;
-  if (IsRankedRole(party.Role)) picture = party.Role & 0xFF;
+  const int picture = RankPictureCode(party.Role, party.VipKind);
   if (picture >= 0) {
     const QString file = FFolder + QStringLiteral("Dat/%1.gif").arg(picture);
     if (QFileInfo::exists(file)) html += QStringLiteral("<img src=\"%1\">").arg(file);
