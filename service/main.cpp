@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   ready.Add("rooms", roomService.Port());
   web::WebOptions webOptions;
   webOptions.roomServerAddress = FirstRoomServerAddress(config);
+  webOptions.onlineCount = [&roomService](int64_t room) { return roomService.OnlineCount(room); };
   web::WebService webService(*store, webOptions);
   if (!webService.Start(config.bindAddress, config.webPort)) return Fail("web: cannot bind");
   ready.Add("web", webService.Port());

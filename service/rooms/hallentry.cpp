@@ -108,6 +108,7 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
   member.entered = true;
   const uint32_t userId = static_cast<uint32_t>(member.account.number);
   room.members[userId] = member.session;
+  PublishOnline(room);
 
   // The newcomer's list: everyone it may see, itself included.
   const bool seesHidden = rights::MaySeeHiddenUsers(member.role);
@@ -148,6 +149,7 @@ void RoomHall::Leave(Member& member, bool announce) {
   room->micQueue.erase(std::remove(room->micQueue.begin(), room->micQueue.end(), userId),
                        room->micQueue.end());
   room->members.erase(found);
+  PublishOnline(*room);
   if (room->members.empty()) {
     // Temporary managers last while the room runs: an empty room ends them.
     FStore.ClearTemporaryManagers(room->record.number);
@@ -162,6 +164,17 @@ void RoomHall::Leave(Member& member, bool announce) {
     *line.mutable_notice()->mutable_subject() = UserOf(member);
     FOutbox.Broadcast(Audience(*room, nullptr, 0), line);
   }
+}
+
+// Counted as an ordinary user's list shows the room: hidden users are not
+// there.
+void RoomHall::PublishOnline(const LiveRoom& room) {
+  int shown = 0;
+  for (const auto& [id, session] : room.members) {
+    const Member* member = Find(session);
+    if (member && !member->hidden) ++shown;
+  }
+  FOnline.Set(room.record.number, shown);
 }
 
 }  // namespace rooms

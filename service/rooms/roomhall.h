@@ -6,7 +6,8 @@
 // nothing a client claims about itself is believed.
 //
 // One thread drives a hall (the room service's network thread); it takes
-// no locks of its own. The store is thread-safe.
+// no locks of its own. The store is thread-safe, and so are the online
+// counts it publishes for other threads.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "room/roomrecords.h"
 #include "service/lobby/peerbudget.h"
 #include "service/rooms/ipblocklist.h"
+#include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/store/store.h"
 
@@ -56,6 +58,8 @@ class RoomHall {
   void Disconnected(SessionId session);
 
   size_t SessionCount() const { return FSessions.size(); }
+  // Safe to read from any thread.
+  const OnlineCounts& Online() const { return FOnline; }
 
  private:
   static constexpr int kPublicMicSlots = 3;
@@ -96,6 +100,7 @@ class RoomHall {
                            const Account* account, const RoomRecord* room, uint16_t role) const;
   void Admit(Member& member, LiveRoom& room);
   void Leave(Member& member, bool announce);
+  void PublishOnline(const LiveRoom& room);
 
   void Chat(Member& member, const velora::room::ChatRequest& request);
   void Shake(Member& member, uint32_t target);
@@ -130,6 +135,7 @@ class RoomHall {
   HallOptions FOptions;
   std::map<SessionId, Member> FSessions;
   std::map<int64_t, LiveRoom> FRooms;
+  OnlineCounts FOnline;
 };
 
 // Texts: UTF-8 in the store, GBK on the wire.

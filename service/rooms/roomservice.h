@@ -37,6 +37,8 @@ class RoomService : private RoomOutbox {
   uint16_t Port() const { return FPort; }
   // Says goodbye to every peer and stops the thread.
   void Stop();
+  // Users an ordinary user sees in the room now; callable from any thread.
+  int OnlineCount(int64_t room) const { return FHall.Online().Of(room); }
 
  private:
   void Run();
