@@ -4,10 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <iterator>
 
 #include "chat/chatedit.h"
 #include "chat/chatlines.h"
@@ -26,6 +30,11 @@ const char* const kTag = "Tag";
 constexpr int kPrivateHeight = 80;
 
 void PopUp(QMenu* menu) { menu->popup(QCursor::pos()); }
+
+// The width a layout gives a control when there is room enough.
+int PreferredWidth(const QWidget* control) {
+  return qBound(control->minimumWidth(), control->sizeHint().width(), control->maximumWidth());
+}
 
 }  // namespace
 
@@ -46,6 +55,7 @@ TframeChatView::TframeChatView(QWidget* parent)
   hceChat->SetMaxLength(kInputMaxLength);
   btnAutoReply->setProperty(kTag, 1);
   BuildMenus();
+  BuildToolMore();
   ConnectHandlers();
 
   FTargetID = 0;
@@ -89,6 +99,95 @@ void TframeChatView::TakeControls() {
   hceChat = ui->hceChat;
   pnlSend = ui->pnlSend;
   btnSendMsg = ui->btnSendMsg;
+}
+
+void TframeChatView::BuildToolMore() {
+  FToolBarSpacing = ui->layToolBar->spacing();
+  btnToolMore = new QToolButton(bsknpnlToolBar);
+  btnToolMore->setObjectName(QStringLiteral("btnToolMore"));
+  btnToolMore->setText(QStringLiteral("»"));
+  btnToolMore->setToolTip(QStringLiteral("更多"));
+  btnToolMore->setAutoRaise(true);
+  btnToolMore->hide();
+  ui->layToolBar->insertWidget(ui->layToolBar->indexOf(btnFavorites) + 1, btnToolMore);
+  // The skin pads every tool button for a roomy toolbar; one glyph needs
+  // less, and a room's centre column is narrower than this frame's design.
+  const QString compact = QStringLiteral("QToolButton { padding: 2px 0px; }");
+  for (QToolButton* tool : ToolButtons()) tool->setStyleSheet(compact);
+  btnToolMore->setStyleSheet(compact);
+  popToolMore = NewMenu("popToolMore");
+  connect(popToolMore, &QMenu::aboutToShow, this, &TframeChatView::FillToolMore);
+  connect(btnToolMore, &QToolButton::clicked, this, [this] {
+    popToolMore->popup(btnToolMore->mapToGlobal(QPoint(0, btnToolMore->height())));
+  });
+  bsknpnlToolBar->installEventFilter(this);
+}
+
+QList<QToolButton*> TframeChatView::ToolButtons() const {
+  return {btnSelectFont, btnSelectEmotion, btnVIPEmotion,    btnLaba, btnRoomNotice,
+          btnMaskOffSet, btnClearScreen,   btnShakeSomeBody, btnBet,  btnFavorites};
+}
+
+void TframeChatView::FillToolMore() {
+  popToolMore->clear();
+  for (QToolButton* tool : ToolButtons()) {
+    if (!tool->isHidden()) continue;
+    QAction* item = popToolMore->addAction(tool->icon(), tool->toolTip());
+    item->setEnabled(tool->isEnabled());
+    connect(item, &QAction::triggered, tool, &QToolButton::click);
+  }
+}
+
+void TframeChatView::FitToolBar() {
+  if (FFittingToolBar) return;
+  FFittingToolBar = true;
+  QHBoxLayout* bar = ui->layToolBar;
+  const QMargins margins = bar->contentsMargins();
+  const int room = bsknpnlToolBar->width() - margins.left() - margins.right();
+  const QList<QToolButton*> tools = ToolButtons();
+  const QWidget* const kept[] = {ui->lblTo, cbbNickNameTo, ckStealthily, ckScroll, btnAutoReply};
+  int keptWidth = 0;
+  for (const QWidget* control : kept) keptWidth += PreferredWidth(control);
+  const auto needed = [&](qsizetype shown, int spacing) {
+    int width = keptWidth;
+    qsizetype items = std::size(kept) + shown;
+    for (qsizetype i = 0; i < shown; ++i) width += PreferredWidth(tools[i]);
+    if (shown < tools.size()) {
+      width += PreferredWidth(btnToolMore);
+      ++items;
+    }
+    // One gap between neighbours and one beside the stretch.
+    return width + spacing * static_cast<int>(items);
+  };
+  int spacing = FToolBarSpacing;
+  qsizetype shown = tools.size();
+  if (needed(shown, spacing) > room) {
+    spacing = 0;
+    while (shown > 0 && needed(shown, spacing) > room) --shown;
+  }
+  if (bar->spacing() != spacing) bar->setSpacing(spacing);
+  for (qsizetype i = 0; i < tools.size(); ++i) {
+    const bool hide = i >= shown;
+    if (tools[i]->isHidden() != hide) tools[i]->setHidden(hide);
+  }
+  const bool hideMore = shown == tools.size();
+  if (btnToolMore->isHidden() != hideMore) btnToolMore->setHidden(hideMore);
+  FFittingToolBar = false;
+}
+
+bool TframeChatView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bsknpnlToolBar) {
+    switch (event->type()) {
+      case QEvent::Resize:
+      case QEvent::LayoutRequest:
+      case QEvent::Show:
+        FitToolBar();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QMenu* TframeChatView::NewMenu(const char* name) {

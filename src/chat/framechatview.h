@@ -115,6 +115,9 @@ class TframeChatView : public QWidget {
   QToolButton* btnShakeSomeBody;
   QToolButton* btnBet;
   QToolButton* btnFavorites;
+  // Shown when the toolbar is too narrow for every tool button: the buttons
+  // that do not fit hide from the right end and are offered in popToolMore.
+  QToolButton* btnToolMore;
   QCheckBox* ckScroll;
   QToolButton* btnAutoReply;
   THtmlChatEdit* hceChat;
@@ -137,6 +140,7 @@ class TframeChatView : public QWidget {
   QAction* miLaba;
   QAction* miSendSystem;
   QMenu* popIcoInfo;
+  QMenu* popToolMore;
 
  signals:
   void OnSendChat(int userIDTo, const QString& nickNameTo, bool isStealthily, bool isAutoReply,
@@ -149,9 +153,18 @@ class TframeChatView : public QWidget {
   void BuildMenus();
   void ConnectHandlers();
   QMenu* NewMenu(const char* name);
+  void BuildToolMore();
+  void FillToolMore();
+  // Lays the toolbar out for its width: first the gaps go, then the tool
+  // buttons from the right end move into popToolMore.
+  void FitToolBar();
+  QList<QToolButton*> ToolButtons() const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   std::unique_ptr<Ui::TframeChatView> ui;
   QStringList FTargetIDs;
   int FTargetID = 0;
   QString FTargetNick;
+  bool FFittingToolBar = false;
+  int FToolBarSpacing = 0;
 };

@@ -1,6 +1,7 @@
 #include "media/userlistpanel.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
@@ -41,11 +43,28 @@ class TFixedTabBar : public QTabBar {
  public:
   using QTabBar::QTabBar;
 
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int width) {
+    if (width == FTabWidth) return;
+    FTabWidth = width;
+    // Setting a caption again makes the bar measure its tabs again.
+    for (int i = 0; i < count(); ++i) setTabText(i, tabText(i));
+  }
+
  protected:
   QSize tabSizeHint(int index) const override {
-    return QSize(kTabWidth, QTabBar::tabSizeHint(index).height());
+    return QSize(FTabWidth, QTabBar::tabSizeHint(index).height());
   }
+
+ private:
+  int FTabWidth = kTabWidth;
 };
+
+// A header button's caption with its border and a little air either side.
+constexpr int kHeaderButtonPadding = 2;
+const QString kHeaderButtonStyle =
+    QStringLiteral("QPushButton { padding: 0px %1px; }").arg(kHeaderButtonPadding);
+constexpr int kNarrowestTab = 40;
 
 TRoomUser* UserOfItem(const QTreeWidgetItem* item) {
   return item ? static_cast<TRoomUser*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
@@ -126,6 +145,37 @@ void TUserListPanel::BuildControls() {
   FHint->setAutoFillBackground(true);
   FHint->setAttribute(Qt::WA_ShowWithoutActivating);
   FHint->setParent(this, Qt::ToolTip);
+}
+
+bool TUserListPanel::event(QEvent* event) {
+  if (event->type() == QEvent::ChildPolished) {
+    auto* button = qobject_cast<QPushButton*>(static_cast<QChildEvent*>(event)->child());
+    if (button && button->parentWidget() == this) {
+      FHeaderButton = button;
+      PlaceHeaderButton();
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TUserListPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceHeaderButton();
+}
+
+void TUserListPanel::PlaceHeaderButton() {
+  QPushButton* button = FHeaderButton;
+  if (!button) return;
+  // The skin pads buttons for dialogs; in the header every pixel counts.
+  if (button->styleSheet() != kHeaderButtonStyle) button->setStyleSheet(kHeaderButtonStyle);
+  const int needed =
+      button->fontMetrics().horizontalAdvance(button->text()) + 2 * (kHeaderButtonPadding + 1) + 2;
+  auto* tabs = static_cast<TFixedTabBar*>(pcUserList);
+  const int count = std::max(1, tabs->count());
+  tabs->SetTabWidth(std::clamp((width() - needed) / count, kNarrowestTab, kTabWidth));
+  const int left = pcUserList->x() + tabs->TabWidth() * tabs->count();
+  button->setFixedWidth(std::max(width() - left, 0));
+  button->move(left, button->y());
 }
 
 void TUserListPanel::SetImageLists(const TImageList* ranks, const TImageList* seals,

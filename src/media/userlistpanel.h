@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabBar;
 class QToolButton;
 class QTreeWidget;
@@ -113,6 +115,11 @@ class TUserListPanel : public QWidget {
   void OnSearchAgain();
 
  protected:
+  // A push button the owner puts on the panel (the room's "where am I")
+  // sits in the header right of the tabs; the tabs give up a few pixels
+  // so that its caption shows whole.
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -128,7 +135,9 @@ class TUserListPanel : public QWidget {
   void RefreshCaptions();
   int IndexOf(int id) const;
   void RaiseSelect(QTreeWidgetItem* row, bool toGift);
+  void PlaceHeaderButton();
 
+  QPointer<QPushButton> FHeaderButton;
   int FUserID = 0;
   int FRoomOwnerID = 0;
   int FCurrentTab = 0;

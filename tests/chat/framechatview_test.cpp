@@ -19,9 +19,11 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/gdorvane.h"
+#include "app/skin.h"
 #include "chat/chatedit.h"
 #include "chat/chatlines.h"
 #include "chat/framefont.h"
@@ -385,6 +387,88 @@ TEST_F(FrameChatViewTest, EnterInTheInputSendsThroughTheRoomsHandler) {
 }  // namespace
 
 namespace {
+
+// The room window gives the frame less than its designed width, under the
+// skin, whose tool buttons are wider than the toolkit's own.
+TEST(FrameChatViewToolBarTest, NarrowFrameKeepsTheToolbarReadable) {
+  TSkinData skin;
+  ASSERT_TRUE(skin.LoadFromFile(testpaths::SourceDir() + "data/SkinRes/Default/skin1.skn"));
+  ApplySkinToApplication(skin, *qApp);
+  struct SkinReset {
+    ~SkinReset() { ApplySkinToApplication(TSkinData(), *qApp); }
+  } reset;
+
+  qsizetype fittingWider = 10;
+  for (const int width : {575, 514, 480, 420}) {
+    SCOPED_TRACE(width);
+    TframeChatView f;
+    f.resize(width, 536);
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.width(), width);
+
+    QList<QWidget*> shown;
+    for (QWidget* control : f.bsknpnlToolBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (control->isVisible()) shown << control;
+    std::sort(shown.begin(), shown.end(),
+              [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      const QString name = shown[i]->objectName();
+      EXPECT_TRUE(f.bsknpnlToolBar->rect().contains(shown[i]->geometry())) << name.toStdString();
+      if (i > 0) {
+        EXPECT_FALSE(shown[i - 1]->geometry().intersects(shown[i]->geometry()))
+            << shown[i - 1]->objectName().toStdString() << " overlaps " << name.toStdString();
+      }
+    }
+    for (const QWidget* whole :
+         {static_cast<QWidget*>(f.cbbNickNameTo), static_cast<QWidget*>(f.ckStealthily),
+          static_cast<QWidget*>(f.ckScroll), static_cast<QWidget*>(f.btnAutoReply)}) {
+      EXPECT_TRUE(whole->isVisible()) << whole->objectName().toStdString();
+      EXPECT_GE(whole->width(), whole->sizeHint().width()) << whole->objectName().toStdString();
+    }
+
+    // The buttons that do not fit are the last ones, offered in order in
+    // the overflow menu, and its entries act as the buttons do.
+    const QList<QToolButton*> tools = {
+        f.btnSelectFont, f.btnSelectEmotion, f.btnVIPEmotion,    f.btnLaba, f.btnRoomNotice,
+        f.btnMaskOffSet, f.btnClearScreen,   f.btnShakeSomeBody, f.btnBet,  f.btnFavorites};
+    qsizetype fitting = 0;
+    while (fitting < tools.size() && tools[fitting]->isVisible()) ++fitting;
+    QStringList overflowed;
+    for (qsizetype i = fitting; i < tools.size(); ++i) {
+      EXPECT_FALSE(tools[i]->isVisible()) << tools[i]->objectName().toStdString();
+      overflowed << tools[i]->toolTip();
+    }
+    EXPECT_EQ(f.btnToolMore->isVisible(), !overflowed.isEmpty());
+    // A narrower frame never shows more buttons than a wider one.
+    EXPECT_LE(fitting, fittingWider);
+    fittingWider = fitting;
+    if (width == 575) {
+      EXPECT_TRUE(overflowed.isEmpty()) << "the designed width holds every button";
+    }
+    if (width == 420) {
+      EXPECT_FALSE(overflowed.isEmpty());
+    }
+    if (width == 480 || width == 575) {
+      const QString file = QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/framechatview-%1.png").arg(width);
+      EXPECT_TRUE(f.grab().save(file));
+    }
+    if (overflowed.isEmpty()) continue;
+    EXPECT_GT(f.btnToolMore->x(), tools[fitting - 1]->x());
+    EXPECT_LT(f.btnToolMore->x(), f.ckScroll->x());
+
+    QTest::mouseClick(f.btnToolMore, Qt::LeftButton);
+    ASSERT_TRUE(f.popToolMore->isVisible());
+    QStringList entries;
+    for (const QAction* item : f.popToolMore->actions()) entries << item->text();
+    EXPECT_EQ(entries, overflowed);
+    QSignalSpy clicked(tools.last(), &QToolButton::clicked);
+    f.popToolMore->actions().last()->trigger();
+    f.popToolMore->close();
+    EXPECT_EQ(clicked.count(), 1);
+  }
+}
 
 // The frame as a user sees it in a busy room, saved to a picture for a
 // look: a few hundred lines with emotions, running tickers, a filled input.

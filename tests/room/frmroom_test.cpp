@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -317,6 +318,13 @@ TEST_F(RoomTest, LayoutHasTheNamedPlacesAndSizes) {
   EXPECT_FALSE(room->pnlUserInfo->isVisible());
   EXPECT_EQ(room->btnLookMe->parentWidget(), room->pnlUserList);
   EXPECT_EQ(room->btnLookMe->text(), QStringLiteral("我在哪儿"));
+  // The caption shows whole, right of the last tab and inside the panel.
+  const QPushButton* lookMe = room->btnLookMe;
+  EXPECT_GE(lookMe->width(), lookMe->fontMetrics().horizontalAdvance(lookMe->text()));
+  const QTabBar* tabs = room->pnlUserList->pcUserList;
+  ASSERT_GT(tabs->count(), 0);
+  EXPECT_LE(tabs->x() + tabs->tabRect(tabs->count() - 1).right(), lookMe->x());
+  EXPECT_LE(lookMe->geometry().right(), room->pnlUserList->width() - 1);
 }
 
 TEST_F(RoomTest, EntryShowsTheWindowAndCountsTheEntry) {
