@@ -42,6 +42,7 @@
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
 #include "room/frmroomengine.h"
+#include "support/nullengine.h"
 
 namespace {
 
@@ -56,12 +57,9 @@ struct TEngineLog {
   int Leaves = 0;
 };
 
-class TQuietEngine : public IClientEngine {
+class TQuietEngine : public TNullEngine {
  public:
   explicit TQuietEngine(TEngineLog& log) : L(log) {}
-  uint32_t AddRef() override { return 1; }
-  uint32_t Release() override { return 1; }
-  void SetSink(IClientViewSink*) override {}
   void AddServer(uint32_t ip) override { FServers.append(ip); }
   void ClearServers() override { FServers.clear(); }
   void EnterRoom(uint32_t room, uint32_t user, const char* pwd, const char* digest, uint16_t port,
@@ -75,47 +73,10 @@ class TQuietEngine : public IClientEngine {
     L.Servers.append(FServers);
   }
   void LeaveRoom() override { ++L.Leaves; }
-  void RequestMic(int32_t) override {}
-  void InviteToMic(int32_t, uint32_t) override {}
-  void LeaveMic() override {}
-  void DropFromMic(uint32_t) override {}
-  void Reserved10() override {}
-  void SendChatText(uint32_t, const char*, uint8_t, uint8_t, const char*) override {}
-  void GiveGift(uint32_t, int32_t, int32_t, const char*, uint8_t) override {}
-  void GiveCheque(uint32_t, int32_t, int32_t, const char*) override {}
-  const TRoomSelfInfo* GetMyInfo() override { return &FMe; }
-  const TRoomUserInfo* GetUserInfo(uint32_t) override { return nullptr; }
-  void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
-  void ExchangePoints(int32_t) override {}
-  void PlayDice(int32_t) override {}
-  void AddFavorite() override {}
-  void QueryUserDetail(uint32_t) override {}
-  void SealUser(uint32_t, int32_t, const char*) override {}
-  void ClearSeal(uint32_t, const char*) override {}
-  void QueryUserIP(uint32_t) override {}
-  void AddTempManager(uint32_t) override {}
-  void RemoveTempManager(uint32_t) override {}
-  void AddRoomManager(uint32_t) override {}
-  void ManageUser(int32_t, uint32_t) override {}
-  void SendRoomNotice(const char*) override {}
-  void SendSystemNotice(const char*) override {}
-  void SendLoudspeaker(const char*, uint8_t) override {}
-  const TRoomInfo* GetRoomInfo() override { return &FRoom; }
-  const TRoomTexts* GetRoomTexts() override { return nullptr; }
-  void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
-  void RequestPrivateVideo(uint32_t) override {}
-  void CloseUserVideo(uint32_t) override {}
-  void CutMicViewer(uint32_t) override {}
-  void AnswerPrivateVideo(uint32_t, uint8_t) override {}
-  void MuteUser(uint32_t, int32_t, uint32_t, uint8_t) override {}
-  void ReleaseEngine() override {}
-  void ShakeUser(uint32_t) override {}
 
  private:
   TEngineLog& L;
   QList<uint32_t> FServers;
-  TRoomSelfInfo FMe{};
-  TRoomInfo FRoom{};
 };
 
 class TQuietEngineSource : public IRoomEngineSource {

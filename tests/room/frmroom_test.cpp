@@ -35,6 +35,7 @@
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
+#include "support/nullengine.h"
 #include "support/testpaths.h"
 
 namespace {
@@ -59,11 +60,9 @@ struct TFakeWorld {
 
 QString Text(const char* s) { return s ? gbk::decode(QByteArray(s)) : QString(); }
 
-class TFakeEngine : public IClientEngine {
+class TFakeEngine : public TNullEngine {
  public:
   explicit TFakeEngine(TFakeWorld& world, int number) : W(world), FNumber(number) {}
-  uint32_t AddRef() override { return 1; }
-  uint32_t Release() override { return 1; }
   void SetSink(IClientViewSink* sink) override {
     W.Sink = sink;
     Log(QStringLiteral("SetSink engine%1").arg(FNumber));
@@ -88,7 +87,6 @@ class TFakeEngine : public IClientEngine {
   }
   void LeaveMic() override { Log("LeaveMic"); }
   void DropFromMic(uint32_t u) override { Log(QStringLiteral("DropFromMic %1").arg(u)); }
-  void Reserved10() override {}
   void SendChatText(uint32_t to, const char* nick, uint8_t whisper, uint8_t autoReply,
                     const char* html) override {
     Log(QStringLiteral("SendChatText %1 %2 %3 %4 %5")
@@ -98,17 +96,10 @@ class TFakeEngine : public IClientEngine {
             .arg(autoReply)
             .arg(Text(html)));
   }
-  void GiveGift(uint32_t, int32_t, int32_t, const char*, uint8_t) override {}
-  void GiveCheque(uint32_t, int32_t, int32_t, const char*) override {}
   const TRoomSelfInfo* GetMyInfo() override { return &W.Me; }
-  const TRoomUserInfo* GetUserInfo(uint32_t) override { return nullptr; }
-  void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
-  void ExchangePoints(int32_t) override {}
   void PlayDice(int32_t kind) override { Log(QStringLiteral("PlayDice %1").arg(kind)); }
   void AddFavorite() override { Log("AddFavorite"); }
   void QueryUserDetail(uint32_t u) override { Log(QStringLiteral("QueryUserDetail %1").arg(u)); }
-  void SealUser(uint32_t, int32_t, const char*) override {}
-  void ClearSeal(uint32_t, const char*) override {}
   void QueryUserIP(uint32_t u) override { Log(QStringLiteral("QueryUserIP %1").arg(u)); }
   void AddTempManager(uint32_t u) override { Log(QStringLiteral("AddTempManager %1").arg(u)); }
   void RemoveTempManager(uint32_t u) override {
@@ -118,17 +109,10 @@ class TFakeEngine : public IClientEngine {
   void ManageUser(int32_t action, uint32_t u) override {
     Log(QStringLiteral("ManageUser %1 %2").arg(action).arg(u));
   }
-  void SendRoomNotice(const char*) override {}
-  void SendSystemNotice(const char*) override {}
-  void SendLoudspeaker(const char*, uint8_t) override {}
   const TRoomInfo* GetRoomInfo() override { return &W.Room; }
-  const TRoomTexts* GetRoomTexts() override { return nullptr; }
-  void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
   void RequestPrivateVideo(uint32_t u) override {
     Log(QStringLiteral("RequestPrivateVideo %1").arg(u));
   }
-  void CloseUserVideo(uint32_t) override {}
-  void CutMicViewer(uint32_t) override {}
   void AnswerPrivateVideo(uint32_t u, uint8_t agree) override {
     Log(QStringLiteral("AnswerPrivateVideo %1 %2").arg(u).arg(agree));
   }
