@@ -1,5 +1,6 @@
 #include "lobby/frmlogin.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -298,6 +299,22 @@ void TfrmLogin::btnLoginClick() {
   FHost.BeginLogin(1);
 }
 
+void TfrmLogin::EndPendingCancel() {
+  if (!FCancelPending) return;
+  // A box or window of the caller's is still open: the window comes back
+  // here when it is unblocked.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this) return;
+  FCancelPending = false;
+  done(QDialog::Rejected);
+}
+
+bool TfrmLogin::event(QEvent* event) {
+  if (event->type() == QEvent::WindowUnblocked && FCancelPending)
+    QMetaObject::invokeMethod(this, &TfrmLogin::EndPendingCancel, Qt::QueuedConnection);
+  return QDialog::event(event);
+}
+
 void TfrmLogin::ShowLoginError(const QString& text) {
   FLoginKind = kKindRefused;
   ShowError(text, Text(kLoginFailedCaption));
@@ -308,7 +325,9 @@ void TfrmLogin::ShowLoginError(const QString& text) {
 
 void TfrmLogin::CompleteLogin(int kind) {
   if (kind != kCompleteOk) {
-    done(QDialog::Rejected);
+    setResult(QDialog::Rejected);
+    FCancelPending = true;
+    QMetaObject::invokeMethod(this, &TfrmLogin::EndPendingCancel, Qt::QueuedConnection);
     return;
   }
   const QString account = AccountText().trimmed();

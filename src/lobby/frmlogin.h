@@ -107,8 +107,13 @@ class TfrmLogin : public QDialog, public ILoginView, public ILoginAccountView {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // A cancelled login ends the modal run once control is back in this
+  // window's own loop: the caller may still ask its question in a box that
+  // this window owns, and the window stays up under it.
+  void EndPendingCancel();
   void LoadBanner();
   void StartWebBanner();
   void CheckWebBanner(bool ok);
@@ -129,4 +134,5 @@ class TfrmLogin : public QDialog, public ILoginView, public ILoginAccountView {
   int FLoginKind = kKindNormal;
   QPoint FDragOffset{};
   bool FDragging = false;
+  bool FCancelPending = false;
 };

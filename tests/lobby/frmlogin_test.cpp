@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "app/messageboxrecorder.h"
@@ -377,8 +379,28 @@ TEST_F(LoginWindowTest, ACancelledLoginEndsTheWindowWithoutOk) {
   Type(*window, "alice", "secret");
   window->CompleteLogin(ILoginView::kCompleteCancel);
   EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_TRUE(window->isVisible()) << "the caller's question comes before the window goes";
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(host.lockAsked.isEmpty());
+}
+
+TEST_F(LoginWindowTest, ACancelledLoginKeepsTheWindowUpUnderTheQuestionItOwns) {
+  auto window = Window(host);
+  window->CompleteLogin(ILoginView::kCompleteCancel);
+  // The update question: a modal box owned by the login window.
+  QDialog question(window.get());
+  bool shownUnderIt = false;
+  QTimer::singleShot(0, &question, [&] {
+    shownUnderIt = question.isVisible() && window->isVisible();
+    question.accept();
+  });
+  question.exec();
+  EXPECT_TRUE(shownUnderIt);
+  EXPECT_TRUE(window->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
 TEST_F(LoginWindowTest, EscapeDoesNotCloseTheWindow) {
