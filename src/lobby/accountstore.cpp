@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "app/errorhandler.h"
 #include "common/cipher.h"
 #include "common/gbk.h"
 #include "common/inifile.h"
@@ -132,14 +133,16 @@ QString TAccountStore::RememberedPassword(const QString& account, const QString&
     const QByteArray plain = DecryptText(cipher, FPasswordKey);
     return gbk::decodeZeroTerminated(plain.constData(), int(plain.size())).trimmed();
   } catch (const std::exception& e) {
-    WriteLog(QStringLiteral("The remembered password of account %1 cannot be read: %2")
-                 .arg(account, QString::fromLocal8Bit(e.what())));
+    // The box stays empty and the rest of the account still loads; the
+    // error goes where every unhandled error of the program goes.
+    HandleApplicationError(std::make_exception_ptr(
+        EAppError(QStringLiteral("The remembered password of account %1 cannot be read: %2")
+                      .arg(account, QString::fromLocal8Bit(e.what())))));
     return {};
   }
 }
 
 QString TAccountStore::Encipher(const QString& password) const {
-  if (password.isEmpty()) return {};
   try {
     return EncryptText(gbk::encode(password), FPasswordKey);
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "common/apppath.h"
+#include "common/cipher.h"
 #include "common/gbk.h"
 #include "common/inifile.h"
 #include "common/maskoffset.h"
@@ -129,6 +130,20 @@ TEST_F(AccountStoreTest, RememberedChinesePasswordComesBackAtTheNextStart) {
   EXPECT_EQ(view.password, password);
   EXPECT_TRUE(view.remember);
   EXPECT_FALSE(view.autoLogin);
+}
+
+TEST_F(AccountStoreTest, AnEmptyPasswordIsRememberedAsAnEmptyCipher) {
+  Login("dan", "", true);
+  const IniFile config(Config("dan"));
+  EXPECT_EQ(config.ReadString("user", "isp"), QStringLiteral("1"));
+  const QString cipher = config.ReadString("user", "path");
+  EXPECT_FALSE(cipher.isEmpty());
+  EXPECT_TRUE(DecryptText(cipher, "k3y").isEmpty());
+
+  const FakeLoginView view = Listed();
+  EXPECT_EQ(view.accountText, QStringLiteral("dan"));
+  EXPECT_TRUE(view.remember);
+  EXPECT_EQ(view.password, QString());
 }
 
 TEST_F(AccountStoreTest, UncheckingRememberPasswordForgetsIt) {
