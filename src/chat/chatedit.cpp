@@ -20,6 +20,7 @@
 #include "app/resdll.h"
 #include "chat/chathtml.h"
 #include "chat/chatreadback.h"
+#include "chat/documenttext.h"
 #include "common/apppath.h"
 #include "common/gbk.h"
 #include "common/log.h"
@@ -223,21 +224,6 @@ void THtmlChatEdit::ApplyFont(const QFont& font, const QColor& color) {
   wb->setPalette(editPalette);
 }
 
-bool THtmlChatEdit::HasSelectedText() const {
-  QString selected = wb->textCursor().selectedText();
-  selected.remove(QChar::ObjectReplacementCharacter);
-  return !selected.isEmpty();
-}
-
-bool THtmlChatEdit::SelectionIsPictureOnly() const {
-  const QString selected = wb->textCursor().selectedText();
-  if (selected.isEmpty()) return false;
-  for (QChar c : selected) {
-    if (c != QChar::ObjectReplacementCharacter) return false;
-  }
-  return true;
-}
-
 void THtmlChatEdit::SelectAllText() {
   if (FHasPage) wb->selectAll();
 }
@@ -264,11 +250,12 @@ void THtmlChatEdit::InsertDroppedText(const QString& text) {
 }
 
 void THtmlChatEdit::ShowInputMenu() {
-  if (!FHasPage || SelectionIsPictureOnly()) return;
-  const bool hasContent = !wb->document()->isEmpty();
-  const bool hasSelection = HasSelectedText();
-  FSelectAllItem->setEnabled(hasContent);
-  FClearItem->setEnabled(hasContent);
+  const QTextCursor selection = wb->textCursor();
+  if (!FHasPage || SelectionIsPictureOnly(selection)) return;
+  const bool hasText = DocumentHasText(*wb->document());
+  const bool hasSelection = !SelectionText(selection).isEmpty();
+  FSelectAllItem->setEnabled(hasText);
+  FClearItem->setEnabled(hasText);
   FCopyItem->setEnabled(hasSelection);
   FCutItem->setEnabled(hasSelection);
   FPasteItem->setEnabled(true);

@@ -94,8 +94,6 @@ class THtmlChatEdit : public QWidget {
   void InsertLineBreak();
   void InsertDroppedText(const QString& text);
   QString BodyOuterHtml() const;
-  bool HasSelectedText() const;
-  bool SelectionIsPictureOnly() const;
 
   TChatInputBox* wb;
   QMenu* FInputMenu;

@@ -22,6 +22,7 @@
 
 #include "app/resdll.h"
 #include "chat/chathtml.h"
+#include "chat/documenttext.h"
 #include "common/apppath.h"
 #include "common/gbk.h"
 
@@ -275,11 +276,7 @@ bool THtmlChatView::ReleaseElement(const QString& id, TElementContent content) {
   return true;
 }
 
-QString THtmlChatView::PageText() const {
-  QString text = wb->document()->toPlainText();
-  text.remove(QChar::ObjectReplacementCharacter);
-  return text;
-}
+QString THtmlChatView::PageText() const { return DocumentText(*wb->document()); }
 
 void THtmlChatView::ShowContextMenu(const QPoint& viewportPos, const QPoint& globalPos) {
   if (!FHasPage) return;
@@ -292,12 +289,12 @@ void THtmlChatView::ShowContextMenu(const QPoint& viewportPos, const QPoint& glo
     FUserMenu->popup(globalPos);
     return;
   }
-  const bool hasText = !PageText().trimmed().isEmpty();
-  QString selected = wb->textCursor().selectedText();
-  selected.remove(QChar::ObjectReplacementCharacter);
+  const QTextCursor selection = wb->textCursor();
+  if (SelectionIsPictureOnly(selection)) return;
+  const bool hasText = DocumentHasText(*wb->document());
   FSelectAllItem->setEnabled(hasText);
   FClearItem->setEnabled(hasText);
-  FCopyItem->setEnabled(!selected.isEmpty());
+  FCopyItem->setEnabled(!SelectionText(selection).isEmpty());
   FTextMenu->popup(QCursor::pos());
 }
 

@@ -88,7 +88,8 @@ class THtmlChatView : public QWidget {
 
   // The right click at a point of the page (coordinates of the page's
   // viewport, and on screen): the user menu over a nickname link, the text
-  // menu elsewhere. A nickname link without a nickname shows no menu.
+  // menu elsewhere. A nickname link without a nickname shows no menu, and
+  // neither does a selection of pictures alone (it is no text selection).
   void ShowContextMenu(const QPoint& viewportPos, const QPoint& globalPos);
 
   QTextBrowser* Browser() const;

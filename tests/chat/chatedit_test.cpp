@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <functional>
 
 #include "app/messageboxrecorder.h"
 #include "common/apppath.h"
@@ -186,19 +187,47 @@ TEST_F(ChatEditTest, InputMenuItemsAreEnabledByContentAndSelection) {
     for (QAction* item : FInput->InputMenu()->actions()) states << item->isEnabled();
     return states;
   };
-  RightClick();
-  EXPECT_TRUE(FInput->InputMenu()->isVisible());
-  EXPECT_EQ(enabled(), QList<bool>({false, false, true, false, false}));
-  FInput->InputMenu()->hide();
+  const auto selectAll = [this] { Key(Qt::Key_A, Qt::ControlModifier); };
+  // Select all and clear follow the text of the input, copy and cut the
+  // text of the selection; pictures are no text.
+  const struct {
+    const char* what;
+    std::function<void()> fill;
+    QList<bool> states;
+  } cases[] = {
+      {"empty", [] {}, {false, false, true, false, false}},
+      {"text", [this] { Type("text"); }, {true, false, true, false, true}},
+      {"text selected",
+       [&] {
+         Type("text");
+         selectAll();
+       },
+       {true, true, true, true, true}},
+      {"pictures only",
+       [this] {
+         FInput->InsertPicture(FFaces, "1.gif");
+         FInput->InsertPicture(FFaces, "2.gif");
+       },
+       {false, false, true, false, false}},
+      {"pictures and text selected",
+       [&] {
+         FInput->InsertPicture(FFaces, "1.gif");
+         Type("x");
+         selectAll();
+       },
+       {true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    FInput->ClearInput();
+    c.fill();
+    RightClick();
+    EXPECT_TRUE(FInput->InputMenu()->isVisible()) << c.what;
+    EXPECT_EQ(enabled(), c.states) << c.what;
+    FInput->InputMenu()->hide();
+  }
 
-  Type("text");
+  Type("gone");
   RightClick();
-  EXPECT_EQ(enabled(), QList<bool>({true, false, true, false, true}));
-  FInput->InputMenu()->hide();
-
-  Key(Qt::Key_A, Qt::ControlModifier);
-  RightClick();
-  EXPECT_EQ(enabled(), QList<bool>({true, true, true, true, true}));
   Item(4)->trigger();
   EXPECT_EQ(Content(), QString());
   FInput->InputMenu()->hide();

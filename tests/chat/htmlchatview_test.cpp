@@ -341,6 +341,27 @@ TEST_F(ChatViewMenuTest, TheTextMenuIsEnabledByThePagesTextAndTheSelection) {
   EXPECT_TRUE(QApplication::clipboard()->text().contains("some text"));
 }
 
+TEST_F(ChatViewMenuTest, NoMenuWhileAPictureIsSelected) {
+  FView->AddMessage("text " + Emotion(2) + " more text<BR>");
+  const int picture =
+      FView->Browser()->document()->toPlainText().indexOf(QChar::ObjectReplacementCharacter);
+  ASSERT_GE(picture, 0);
+  QTextCursor selection(FView->Browser()->document());
+  selection.setPosition(picture);
+  selection.setPosition(picture + 1, QTextCursor::KeepAnchor);
+  FView->Browser()->setTextCursor(selection);
+  RightClick("more");
+  EXPECT_FALSE(FView->TextMenu()->isVisible());
+  EXPECT_FALSE(FView->UserMenu()->isVisible());
+
+  // With text in the selection the menu is there again.
+  selection.setPosition(picture + 4, QTextCursor::KeepAnchor);
+  FView->Browser()->setTextCursor(selection);
+  RightClick("more");
+  EXPECT_TRUE(FView->TextMenu()->isVisible());
+  EXPECT_TRUE(Item(FView->TextMenu(), "MICopy")->isEnabled());
+}
+
 TEST_F(ChatViewMenuTest, CtrlASelectsAllAndCtrlCCopies) {
   FView->AddMessage("first line<BR>second line<BR>");
   QApplication::clipboard()->clear();
