@@ -60,25 +60,48 @@ THTMLRoomNote::THTMLRoomNote(QWidget* parent) : QWidget(parent), FBrowser(new TN
   FBrowser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FBrowser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FBrowser->setContextMenuPolicy(Qt::PreventContextMenu);
+  FPlainMargin = FBrowser->document()->documentMargin();
+  FPlainFont = FBrowser->document()->defaultFont();
+  ShowPage(QString(), PlainLook());
 }
 
 QTextBrowser* THTMLRoomNote::Browser() const { return FBrowser; }
 
 void THTMLRoomNote::InitNote(const QString& picture, const QString& colour) {
-  FPicture = picture.isEmpty() ? QPixmap() : QPixmap(picture);
-  FColour = QColor(colour);
-  if (!FColour.isValid()) FColour = Qt::white;
-  QFont font = FBrowser->document()->defaultFont();
-  font.setPointSize(FPicture.isNull() ? 10 : 11);
-  FBrowser->document()->setDefaultFont(font);
-  FBrowser->document()->setDocumentMargin(FPicture.isNull() ? 2 : 0);
-  FBrowser->document()->setDefaultStyleSheet(QStringLiteral("body { color: #000000; }"));
-  FBrowser->clear();
-  ApplyBackground();
+  TPageLook look = PlainLook();
+  look.Picture = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+  look.Colour = QColor(colour);
+  if (!look.Colour.isValid()) look.Colour = Qt::white;
+  look.Margin = look.Picture.isNull() ? 2 : 0;
+  look.Font.setPointSize(look.Picture.isNull() ? 10 : 11);
+  ShowPage(QString(), look);
 }
 
 void THTMLRoomNote::SetNote(const QString& html) {
-  FBrowser->setHtml(THtmlSanitizer(AppPath()).Clean(html));
+  // The cleaner keeps no page style of the note's own (no body, no style
+  // block), so the note's page is a plain one.
+  ShowPage(THtmlSanitizer(AppPath()).Clean(html), PlainLook());
+}
+
+THTMLRoomNote::TPageLook THTMLRoomNote::PlainLook() const {
+  return {QPixmap(), QColor(Qt::white), FPlainMargin, FPlainFont};
+}
+
+void THTMLRoomNote::ShowPage(const QString& html, const TPageLook& look) {
+  FPicture = look.Picture;
+  FColour = look.Colour;
+  QTextDocument* page = FBrowser->document();
+  page->setDefaultFont(look.Font);
+  page->setDocumentMargin(look.Margin);
+  FBrowser->setHtml(html);
+
+  QPalette palette = FBrowser->viewport()->palette();
+  palette.setBrush(QPalette::Base, FColour);
+  palette.setColor(QPalette::Text, Qt::black);
+  FBrowser->viewport()->setPalette(palette);
+  FBrowser->setPalette(palette);
+  FBrowser->Tile = FPicture;
+  FBrowser->viewport()->update();
 }
 
 QString THTMLRoomNote::NoteText() const { return FBrowser->document()->toPlainText(); }
@@ -87,14 +110,4 @@ int THTMLRoomNote::PageMargin() const { return qRound(FBrowser->document()->docu
 
 qreal THTMLRoomNote::FontPointSize() const {
   return FBrowser->document()->defaultFont().pointSizeF();
-}
-
-void THTMLRoomNote::ApplyBackground() {
-  QPalette palette = FBrowser->viewport()->palette();
-  palette.setBrush(QPalette::Base, FColour.isValid() ? FColour : QColor(Qt::white));
-  palette.setColor(QPalette::Text, Qt::black);
-  FBrowser->viewport()->setPalette(palette);
-  FBrowser->setPalette(palette);
-  FBrowser->Tile = FPicture;
-  FBrowser->viewport()->update();
 }

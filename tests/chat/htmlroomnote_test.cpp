@@ -72,12 +72,23 @@ TEST_F(RoomNoteTest, AnUnreadablePictureFallsBackToTheColour) {
   EXPECT_EQ(Shot().pixelColor(300, 35), QColor("#FEE9BC"));
 }
 
-TEST_F(RoomNoteTest, ANoteReplacesTheLastOneOnTheSameBackground) {
-  FNote.InitNote(QString(), "#FEE9BC");
-  FNote.SetNote("<b>第一条</b>");
-  FNote.SetNote("<html><body>第二条<script>alert(1)</script></body></html>");
-  EXPECT_EQ(FNote.NoteText(), "第二条");
-  EXPECT_EQ(Shot().pixelColor(300, 35), QColor("#FEE9BC"));
+// A note is a whole page: neither the starting page's picture or colour nor
+// its margin and text size stay under it.
+TEST_F(RoomNoteTest, ANoteReplacesTheStartingPageAndTheLastNote) {
+  const THTMLRoomNote plain;  // a page without any style of its own
+  const QString pictures[] = {QString(), HalfPicture()};
+  for (const QString& picture : pictures) {
+    FNote.InitNote(picture, "#FEE9BC");
+    FNote.SetNote("<b>第一条</b>");
+    FNote.SetNote("<html><body>第二条<script>alert(1)</script></body></html>");
+    EXPECT_EQ(FNote.NoteText(), "第二条") << picture.toStdString();
+    EXPECT_FALSE(FNote.HasPicture()) << picture.toStdString();
+    EXPECT_EQ(FNote.PageMargin(), plain.PageMargin()) << picture.toStdString();
+    EXPECT_EQ(FNote.FontPointSize(), plain.FontPointSize()) << picture.toStdString();
+    const QImage shot = Shot();
+    for (const QPoint at : {QPoint(300, 35), QPoint(154, 30), QPoint(155, 30), QPoint(5, 30)})
+      EXPECT_EQ(shot.pixelColor(at), QColor(Qt::white)) << picture.toStdString();
+  }
 }
 
 TEST_F(RoomNoteTest, LinksLeadNowhereAndThereIsNoContextMenu) {
