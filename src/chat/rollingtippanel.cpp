@@ -58,10 +58,21 @@ void TRollingTipPanel::Step() {
 }
 
 bool TRollingTipPanel::SwallowsKey(int qtKey, Qt::KeyboardModifiers modifiers) {
-  // The virtual key codes 65 to 126: the letters (65-90), the number pad's
-  // digits and operators (96-111) and the function keys F1 to F15 (112-126).
+  // The virtual key codes 65 to 126: the letters (65-90), the Windows keys
+  // and the menu key (91-93), sleep (95), the number pad's digits and
+  // operators (96-111) and the function keys F1 to F15 (112-126).
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return true;
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F15) return true;
+  switch (qtKey) {
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Menu:
+    case Qt::Key_Sleep:
+      return true;
+    default:
+      break;
+  }
   if (modifiers & Qt::KeypadModifier) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return true;
     switch (qtKey) {

@@ -4,7 +4,7 @@
 // it enters at the right edge, moves 2 pixels to the left every 90 ms and
 // starts again at the right once it has left at the left edge. The strip has
 // no context menu and swallows the keys with the codes 65 to 126 (letters,
-// the number pad and the function keys).
+// the Windows and menu keys, sleep, the number pad and the function keys).
 
 #include <QString>
 #include <QTimer>

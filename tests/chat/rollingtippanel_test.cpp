@@ -79,12 +79,19 @@ TEST(RollingTipPanel, SwallowsTheKeysWithTheCodes65To126) {
       {Qt::Key_F15, {}, true},
       {Qt::Key_5, Qt::KeypadModifier, true},
       {Qt::Key_Plus, Qt::KeypadModifier, true},
+      {Qt::Key_Meta, Qt::MetaModifier, true},  // the left Windows key, as Windows reports it
+      {Qt::Key_Super_L, {}, true},
+      {Qt::Key_Super_R, {}, true},
+      {Qt::Key_Menu, {}, true},
+      {Qt::Key_Sleep, {}, true},
       {Qt::Key_F16, {}, false},
       {Qt::Key_5, {}, false},
       {Qt::Key_Plus, {}, false},
       {Qt::Key_Space, {}, false},
       {Qt::Key_Return, {}, false},
       {Qt::Key_Left, {}, false},
+      {Qt::Key_Control, Qt::ControlModifier, false},
+      {Qt::Key_Alt, Qt::AltModifier, false},
   };
   TRollingTipPanel panel;
   for (const auto& c : cases) {
