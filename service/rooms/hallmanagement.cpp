@@ -139,8 +139,8 @@ void RoomHall::QueryIp(Member& member, uint32_t targetId) {
   if (!MenuAllows(member, room, *target, MenuItem::InquiryIP))
     return Notify(member, texts::kNoRight);
   vr::ServerMessage message;
-  message.mutable_detail()->set_user_id(targetId);
-  message.mutable_detail()->set_ip(target->ip);
+  *message.mutable_user_ip()->mutable_user() = UserOf(*target);
+  message.mutable_user_ip()->set_ip(target->ip);
   FOutbox.Send(member.session, message);
 }
 

@@ -280,7 +280,7 @@ TEST_F(RoomEngineTest, BlacklistKeepsAUserOut) {
             QStringLiteral("您已被列入本房间黑名单，无法进入！"));
 }
 
-TEST_F(RoomEngineTest, ShakeDiceFavouriteMicrophonesManagersAndIp) {
+TEST_F(RoomEngineTest, ShakeDiceFavouriteMicrophonesAndManagers) {
   Client owner, bob, alice;
   ASSERT_TRUE(Entered(owner, kOwner));
   ASSERT_TRUE(Entered(bob, kBob));
@@ -326,14 +326,43 @@ TEST_F(RoomEngineTest, ShakeDiceFavouriteMicrophonesManagersAndIp) {
   ASSERT_TRUE(WaitFor([&] { return alice.engine->GetMyInfo()->Role() == 1; }));
   owner.engine->AddRoomManager(kBob.id);
   ASSERT_TRUE(WaitFor([&] { return bob.engine->GetMyInfo()->Role() == 30; }));
+}
 
-  alice.engine->QueryUserIP(kBob.id);
-  ASSERT_TRUE(
-      WaitFor([&] { return alice.sink.LineWith(QStringLiteral("您没有执行此操作的权限。")); }));
+TEST_F(RoomEngineTest, AnIpQueryIsAnsweredWithAPrivateLineToTheAskerAlone) {
+  Client owner, manager, alice, bob;
+  ASSERT_TRUE(Entered(owner, kOwner));
+  ASSERT_TRUE(Entered(manager, kManager));
+  ASSERT_TRUE(Entered(alice, kAlice));
+  ASSERT_TRUE(Entered(bob, kBob));
+
+  // The owner by its role, bob by his VIP kind 1070.
+  const QString answer = QStringLiteral("爱丽丝(10005)</a> 的IP地址是: 127.0.0.1");
   owner.engine->QueryUserIP(kAlice.id);
-  ASSERT_TRUE(WaitFor([&] { return owner.sink.Has("OnUserDetail"); }));
-  EXPECT_EQ(owner.sink.Named("OnUserDetail").front().args,
-            QStringList({"10005", QString::number(Loopback())}));
+  bob.engine->QueryUserIP(kAlice.id);
+  ASSERT_TRUE(WaitFor([&] { return owner.sink.LineWith(answer) && bob.sink.LineWith(answer); }));
+  const Event* line = owner.sink.LineWith(answer);
+  EXPECT_TRUE(
+      line->Arg(0).startsWith(QStringLiteral("<FONT STYLE=\"FONT:bold; color: black\">"
+                                             "【系统消息】</FONT>")));
+  EXPECT_TRUE(line->Arg(0).contains(QStringLiteral("<a href=\"id:10005:爱丽丝\"")));
+  EXPECT_EQ(line->Arg(1), "0");  // the private view
+  EXPECT_EQ(line->Arg(2), "0");  // never filtered nor dropped
+  // The answer is no user detail: the details form does not open for it.
+  EXPECT_FALSE(owner.sink.Has("OnUserDetail"));
+  EXPECT_FALSE(bob.sink.Has("OnUserDetail"));
+
+  // A room manager without the right, and a registered user, get the
+  // refusal, and nobody the address.
+  manager.engine->QueryUserIP(kAlice.id);
+  alice.engine->QueryUserIP(kOwner.id);
+  ASSERT_TRUE(WaitFor([&] {
+    return manager.sink.LineWith(QStringLiteral("您没有执行此操作的权限。")) &&
+           alice.sink.LineWith(QStringLiteral("您没有执行此操作的权限。"));
+  }));
+  for (const RecordingSink* sink : {&manager.sink, &alice.sink}) {
+    EXPECT_EQ(sink->LineWith(QStringLiteral("的IP地址是")), nullptr);
+    EXPECT_FALSE(sink->Has("OnUserDetail"));
+  }
 }
 
 TEST(RoomServiceRestart, GivesAKindOneLossAndACleanListOnEnteringAgain) {

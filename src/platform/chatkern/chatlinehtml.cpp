@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/netutil.h"
 #include "common/rankpicture.h"
 
 namespace chatkern {
@@ -91,6 +92,11 @@ QString TChatLineHtml::Dice(const TLineParty& user, int points) const {
 QString TChatLineHtml::Shaken(const TLineParty& from) const {
   return System(Link(from, NickAndId(from), QStringLiteral("nickrgb")) +
                 QStringLiteral(" 向您发送了一个窗口抖动。"));
+}
+
+QString TChatLineHtml::UserIp(const TLineParty& user, uint32_t ipNetworkOrder) {
+  return System(Link(user, NickAndId(user), QStringLiteral("nickrgb")) +
+                QStringLiteral(" 的IP地址是: ") + IpToText(ipNetworkOrder));
 }
 
 QString TChatLineHtml::Greeting(const QString& welcome) const {

@@ -30,6 +30,8 @@ class TChatLineHtml {
   QString Left(const TLineParty& user) const;
   QString Dice(const TLineParty& user, int points) const;
   QString Shaken(const TLineParty& from) const;
+  // The answer to the own IP query about `user`, a private system line.
+  static QString UserIp(const TLineParty& user, uint32_t ipNetworkOrder);
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
 

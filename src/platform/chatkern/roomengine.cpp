@@ -291,6 +291,13 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
     case vr::ServerMessage::kMuted:
       HandleMuted(message.muted().user_id(), message.muted().muted());
       break;
+    case vr::ServerMessage::kUserIp:
+      if (FSink) {
+        const vr::UserIp& answer = message.user_ip();
+        FSink->OnShowMessage(TGbk(TChatLineHtml::UserIp(PartyOf(answer.user()), answer.ip())), 0,
+                             0);
+      }
+      break;
     case vr::ServerMessage::kDetail:
       if (FSink) {
         const vr::UserDetail& d = message.detail();
