@@ -160,8 +160,24 @@ void TestServer::Serve() {
 SilentPort::SilentPort() {
   FSocket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
   const ENetAddress address = Loopback();
-  if (FSocket != ENET_SOCKET_NULL && enet_socket_bind(FSocket, &address) == 0)
+  if (FSocket != ENET_SOCKET_NULL && enet_socket_bind(FSocket, &address) == 0 &&
+      enet_socket_set_option(FSocket, ENET_SOCKOPT_NONBLOCK, 1) == 0)
     FPort = BoundPort(FSocket);
+}
+
+std::vector<Datagram> SilentPort::Take() {
+  std::vector<Datagram> arrived;
+  if (FPort == 0) return arrived;
+  uint8_t data[ENET_PROTOCOL_MAXIMUM_MTU];
+  for (;;) {
+    ENetBuffer buffer;  // its field order differs between platforms
+    buffer.data = data;
+    buffer.dataLength = sizeof data;
+    ENetAddress source{};
+    const int length = enet_socket_receive(FSocket, &source, &buffer, 1);
+    if (length <= 0) return arrived;  // nothing more waiting (or the socket failed)
+    arrived.push_back({source.port, Bytes(data, data + length)});
+  }
 }
 
 SilentPort::~SilentPort() {

@@ -65,12 +65,22 @@ class TestServer {
   std::vector<ServerEvent> FEvents;
 };
 
+// One UDP datagram as it reached a port.
+struct Datagram {
+  uint16_t sourcePort = 0;
+  Bytes data;
+};
+
 // A loopback UDP port where something is bound but nothing ever answers.
+// It keeps what arrives for the test to look at.
 class SilentPort {
  public:
   SilentPort();
   ~SilentPort();
   uint16_t Port() const { return FPort; }
+  // Every datagram that arrived since the last call, in order of arrival.
+  // Never blocks.
+  std::vector<Datagram> Take();
 
  private:
   ENetSocket FSocket = ENET_SOCKET_NULL;
