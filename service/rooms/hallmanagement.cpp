@@ -61,9 +61,6 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
       return;
   }
   if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
-  // Nobody acts on an equal or higher rank: a temporary manager cannot
-  // throw out the owner.
-  if (target->role >= member.role) return Notify(member, texts::kOutranked);
   if (action != 1) FStore.AddToBlacklist(room.record.number, target->account.number);
   if (action == 3) FBlockedIps.Block(room.record.number, target->ip);
   servicelog::Info(kModule, "user " + std::to_string(member.account.number) + " action " +
@@ -79,7 +76,6 @@ void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {
   Member* target = MemberIn(room, request.user_id());
   if (!target) return Notify(member, texts::kTargetAway);
   if (!MenuAllows(member, room, *target, MenuItem::BanChat)) return Notify(member, texts::kNoRight);
-  if (target->role >= member.role) return Notify(member, texts::kOutranked);
   if (request.mute()) {
     const uint32_t ms =
         std::min(request.duration_ms() == 0 ? kOneDayMs : request.duration_ms(), kOneDayMs);
@@ -117,7 +113,7 @@ void RoomHall::Managers(Member& member, vr::ManagerOp op, uint32_t targetId) {
       FStore.RemoveRoomManager(roomId, account);
       break;
     case vr::ADD_ROOM_MANAGER:
-      if (!MenuAllows(member, room, *target, MenuItem::AddRoomManager) || target->role >= 30) {
+      if (!MenuAllows(member, room, *target, MenuItem::AddRoomManager)) {
         return Notify(member, texts::kNoRight);
       }
       FStore.SetRoomManager(roomId, account, ManagerKind::Room);

@@ -33,6 +33,5 @@ inline constexpr char kNoFreePublicMic[] = "本房间不允许自由排麦。";
 inline constexpr char kNoFreePrivateMic[] = "本房间不允许自由上私麦。";
 inline constexpr char kMicQueued[] = "您已排在麦序第%d位，请等候上麦。";
 inline constexpr char kNoRight[] = "您没有执行此操作的权限。";
-inline constexpr char kOutranked[] = "对方的权限不低于您，不能执行此操作。";
 
 }  // namespace rooms::texts

@@ -226,7 +226,7 @@ TEST_F(RoomEngineTest, HiddenUserIsSeenOnlyByThoseWhoMay) {
   EXPECT_EQ(alice.sink.LineWith(QStringLiteral("巡管老张")), nullptr);
 }
 
-TEST_F(RoomEngineTest, ManagerMutesAndKicksAndNobodyActsAboveTheirRank) {
+TEST_F(RoomEngineTest, ManagerMutesAndKicksAndOthersMayNot) {
   Client owner, manager, alice;
   ASSERT_TRUE(Entered(owner, kOwner));
   ASSERT_TRUE(Entered(manager, kManager));
@@ -237,9 +237,6 @@ TEST_F(RoomEngineTest, ManagerMutesAndKicksAndNobodyActsAboveTheirRank) {
   ASSERT_TRUE(
       WaitFor([&] { return alice.sink.LineWith(QStringLiteral("您没有执行此操作的权限。")); }));
   EXPECT_FALSE(manager.sink.Has("OnDisconnect"));
-  // A manager may not act on the owner.
-  manager.engine->MuteUser(kOwner.id, 2, 86400000, 1);
-  ASSERT_TRUE(WaitFor([&] { return manager.sink.LineWith(QStringLiteral("对方的权限不低于您")); }));
 
   manager.engine->MuteUser(kAlice.id, 2, 86400000, 1);
   ASSERT_TRUE(
@@ -264,6 +261,13 @@ TEST_F(RoomEngineTest, ManagerMutesAndKicksAndNobodyActsAboveTheirRank) {
   EXPECT_EQ(kicked.Arg(1), "0");  // final: the room window closes
   ASSERT_TRUE(WaitFor([&] { return owner.sink.Named("OnUserLeave").size() == 2; }));
   EXPECT_EQ(owner.sink.Named("OnUserLeave").back().Arg(0), "10005");
+
+  // The rights know no rank between manager and owner: a room manager may
+  // mute the owner, and lift it again.
+  manager.engine->MuteUser(kOwner.id, 2, 86400000, 1);
+  ASSERT_TRUE(WaitFor([&] { return owner.engine->GetMyInfo()->IsMuted(); }));
+  manager.engine->MuteUser(kOwner.id, 2, 86400000, 0);
+  ASSERT_TRUE(WaitFor([&] { return !owner.engine->GetMyInfo()->IsMuted(); }));
 }
 
 TEST_F(RoomEngineTest, BlacklistKeepsAUserOut) {

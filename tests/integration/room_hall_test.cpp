@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/digest.h"
@@ -39,12 +40,29 @@ QString NoticeText(const vr::ServerMessage& message) {
 
 class RoomHallTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FStore = std::make_unique<Store>(FDir.filePath("hall.db").toStdString());
+  void SetUp() override { Open("hall.db"); }
+
+  // A new hall over a new store of that file name, with nobody in it.
+  void Open(const QString& file) {
+    FHall.reset();
+    FOutbox.received.clear();
+    FOutbox.disconnected.clear();
+    FStore = std::make_unique<Store>(FDir.filePath(file).toStdString());
     rooms::HallOptions options;
     options.clock = &FClock;
     options.nowSeconds = [this] { return FSeconds; };
     FHall = std::make_unique<rooms::RoomHall>(*FStore, FOutbox, options);
+  }
+
+  // A new account of the site role and VIP kind, with the password "pw".
+  uint32_t MakeAccount(int role, int vipKind) {
+    NewAccount made;
+    made.account.name = "user" + std::to_string(++FMade);
+    made.account.nickname = made.account.name;
+    made.account.role = role;
+    made.account.vipKind = vipKind;
+    made.passwordDigest = PasswordDigest("pw").toStdString();
+    return static_cast<uint32_t>(FStore->CreateAccount(made));
   }
 
   // Connects and enters; the session's number is the account's.
@@ -93,6 +111,7 @@ class RoomHallTest : public ::testing::Test {
   }
 
   QTemporaryDir FDir;
+  int FMade = 0;
   ManualClock FClock{50000};
   int64_t FSeconds = 1700000000;
   std::unique_ptr<Store> FStore;
@@ -286,6 +305,107 @@ TEST_F(RoomHallTest, TemporaryManagersLastWhileTheRoomRuns) {
   FOutbox.received.clear();
   alice = Enter(10005, "alice123");
   EXPECT_EQ(roleAtEntry(alice), 1);
+}
+
+// What one member asks the service to do to another, and the user menu
+// item that offers it.
+enum class Ask { Kick = 1, KickAndBlacklist = 2, KickAndBlockIp = 3, Blacklist = 4, Mute };
+
+rights::MenuItem ItemOf(Ask ask) {
+  switch (ask) {
+    case Ask::Kick:
+      return rights::MenuItem::DropUser;
+    case Ask::KickAndBlacklist:
+      return rights::MenuItem::DropAndBlackUser;
+    case Ask::KickAndBlockIp:
+      return rights::MenuItem::DropAndBlackIP;
+    case Ask::Blacklist:
+      return rights::MenuItem::BlackUser;
+    case Ask::Mute:
+      return rights::MenuItem::BanChat;
+  }
+  return rights::MenuItem::BanChat;
+}
+
+struct RightsCase {
+  const char* what;
+  int ownRole;
+  int ownVip;
+  int targetRole;  // -1: the own user
+  Ask ask;
+  bool allowed;
+};
+
+// The service does what the client's user menu offers, no more and no
+// less: there is no rank between the two members, only the own rights.
+TEST_F(RoomHallTest, TheServiceAllowsExactlyWhatTheUserMenuOffers) {
+  const RightsCase cases[] = {
+      {"a room manager kicks another", 30, 1010, 30, Ask::Kick, true},
+      {"a room manager mutes another", 30, 1010, 30, Ask::Mute, true},
+      {"a site master kicks another", 255, 1080, 255, Ask::Kick, true},
+      {"a site master mutes another", 255, 1080, 255, Ask::Mute, true},
+      {"a temporary manager kicks a patrol", 29, 100, 70, Ask::Kick, true},
+      {"a temporary manager mutes the staff", 29, 100, 235, Ask::Mute, true},
+      {"a VIP without a manager's role", 1, 1080, 1, Ask::Kick, false},
+      {"a registered user mutes", 1, 100, 1, Ask::Mute, false},
+      {"a room manager blacklists", 30, 1010, 1, Ask::Blacklist, false},
+      {"a room manager of VIP kind 1080 blacklists", 30, 1080, 30, Ask::Blacklist, true},
+      {"a room manager of VIP kind 1080 kicks and blacklists", 30, 1080, 1, Ask::KickAndBlacklist,
+       true},
+      {"a room manager blocks an address", 30, 1010, 1, Ask::KickAndBlockIp, false},
+      {"a room manager of VIP kind 1090 blocks an address", 30, 1090, 30, Ask::KickAndBlockIp,
+       true},
+      {"a patrol blocks an address", 70, 1060, 255, Ask::KickAndBlockIp, true},
+      {"a site master kicks himself", 255, 1080, -1, Ask::Kick, false},
+      {"a site master mutes himself", 255, 1080, -1, Ask::Mute, false},
+  };
+  int n = 0;
+  for (const RightsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(QStringLiteral("rights%1.db").arg(++n));
+    const uint32_t ownId = MakeAccount(c.ownRole, c.ownVip);
+    const uint32_t targetId = c.targetRole < 0 ? ownId : MakeAccount(c.targetRole, 100);
+    const SessionId own = Enter(ownId, "pw");
+    const SessionId target = targetId == ownId ? own : Enter(targetId, "pw");
+
+    TRoomSelfInfo self{};
+    self.SetUserID(ownId);
+    self.SetRole(static_cast<uint16_t>(c.ownRole));
+    self.SetVipKind(static_cast<uint16_t>(c.ownVip));
+    TRoomInfo room{};
+    room.SetMasterID(10001);
+    rights::TMenuTarget row;
+    row.UserID = targetId;
+    row.Role = static_cast<uint16_t>(c.targetRole < 0 ? c.ownRole : c.targetRole);
+    const rights::TMenuItemState offered = rights::UserMenuState(self, room, row)[ItemOf(c.ask)];
+    EXPECT_EQ(offered.Visible && offered.Enabled, c.allowed) << "the client's menu";
+
+    vr::ClientMessage ask;
+    if (c.ask == Ask::Mute) {
+      ask.mutable_mute()->set_user_id(targetId);
+      ask.mutable_mute()->set_kind(2);
+      ask.mutable_mute()->set_duration_ms(86400000);
+      ask.mutable_mute()->set_mute(true);
+    } else {
+      ask.mutable_manage()->set_action(static_cast<int>(c.ask));
+      ask.mutable_manage()->set_user_id(targetId);
+    }
+    FHall->Received(own, ask);
+    bool done = false;
+    switch (c.ask) {
+      case Ask::Mute:
+        done = FStore->IsMuted(1001, targetId, FSeconds);
+        break;
+      case Ask::Blacklist:
+        done = FStore->IsBlacklisted(1001, targetId);
+        break;
+      default:
+        done = FOutbox.disconnected == std::vector<SessionId>({target});
+        break;
+    }
+    EXPECT_EQ(done, c.allowed) << "the service";
+    EXPECT_EQ(LastNotice(own) == QStringLiteral("您没有执行此操作的权限。"), !c.allowed);
+  }
 }
 
 }  // namespace
