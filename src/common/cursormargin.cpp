@@ -1,18 +1,14 @@
 #include "common/cursormargin.h"
 
-#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
-#include <QWidget>
+#include <algorithm>
+
+#include "common/currentcursor.h"
 
 namespace {
-
-// Cursors are small; a larger size is a broken mask, not a cursor.
-constexpr int kLargestCursor = 1024;
-
-int RowBytes(int width) { return (width + 31) / 32 * 4; }
 
 // Bytes from the first one that is not `blank` to the end of the block,
 // minus one; 0 when every byte is blank.
@@ -30,7 +26,7 @@ int CursorHeightMargin(const CursorMask& mask, int defaultHeight) {
       mask.height > 2 * kLargestCursor) {
     return defaultHeight;
   }
-  const qsizetype rowBytes = RowBytes(mask.width);
+  const qsizetype rowBytes = CursorMaskRowBytes(mask.width);
   // The AND mask is taken as square, as the system's cursors are.
   const qsizetype andBytes = rowBytes * mask.width;
   if (mask.bits.size() < andBytes) return defaultHeight;
@@ -47,15 +43,18 @@ int CursorHeightMargin(const CursorMask& mask, int defaultHeight) {
 namespace {
 
 // Lays a picture out as the system hands out cursor masks: rows from the
-// bottom up, most significant bit first. bitAt(x, y) tells a set bit.
+// bottom up, most significant bit first. bitAt(x, y) tells a set bit; the
+// bits that pad a row to 32 are `padding` (set in an AND mask, where they
+// are transparent, else the scan would take them for drawn pixels).
 template <typename BitAt>
-QByteArray BottomUpBlock(int width, int height, BitAt bitAt) {
-  const int rowBytes = RowBytes(width);
-  QByteArray block(rowBytes * height, '\0');
+QByteArray BottomUpBlock(int width, int height, bool padding, BitAt bitAt) {
+  const int rowBytes = CursorMaskRowBytes(width);
+  QByteArray block(rowBytes * height, padding ? '\xFF' : '\0');
   for (int y = 0; y < height; ++y) {
     char* row = block.data() + (height - 1 - y) * rowBytes;
     for (int x = 0; x < width; ++x) {
-      if (bitAt(x, y)) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+      const char bit = static_cast<char>(0x80 >> (x % 8));
+      row[x / 8] = static_cast<char>(bitAt(x, y) ? row[x / 8] | bit : row[x / 8] & ~bit);
     }
   }
   return block;
@@ -69,23 +68,31 @@ bool IsSet(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) 
 CursorMask FromBitmaps(const QImage& bitmap, const QImage& shape, int hotSpotY) {
   const int w = shape.width();
   const int h = shape.height();
-  const QByteArray xorMask = BottomUpBlock(w, h, [&](int x, int y) {
+  const QByteArray xorMask = BottomUpBlock(w, h, false, [&](int x, int y) {
     const bool black = IsSet(bitmap, x, y);
     return IsSet(shape, x, y) ? !black : black;
   });
-  const QByteArray andMask = BottomUpBlock(w, h, [&](int x, int y) { return !IsSet(shape, x, y); });
+  const QByteArray andMask =
+      BottomUpBlock(w, h, true, [&](int x, int y) { return !IsSet(shape, x, y); });
   return CursorMask{xorMask + andMask, w, 2 * h, hotSpotY};
 }
 
-// A colour cursor: its AND mask is the picture's transparency.
-CursorMask FromPicture(const QImage& picture, int hotSpotY) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  const QByteArray andMask = BottomUpBlock(
-      image.width(), image.height(), [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0; });
-  return CursorMask{andMask, image.width(), image.height(), hotSpotY};
-}
-
 }  // namespace
+
+CursorMask PictureMask(const QImage& picture, int hotSpotY) {
+  if (picture.isNull() || picture.width() > kLargestCursor || picture.height() > kLargestCursor) {
+    return CursorMask{};
+  }
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  // The mask is measured as a square; a picture of another shape is made
+  // square with transparent pixels to its right or below it, which moves
+  // no visible row.
+  const int side = std::max(image.width(), image.height());
+  const QByteArray andMask = BottomUpBlock(side, side, true, [&](int x, int y) {
+    return !image.valid(x, y) || qAlpha(image.pixel(x, y)) == 0;
+  });
+  return CursorMask{andMask, side, side, hotSpotY};
+}
 
 int CursorHeightMargin(const QCursor& cursor) {
   const int hotSpotY = cursor.hotSpot().y();
@@ -97,16 +104,12 @@ int CursorHeightMargin(const QCursor& cursor) {
   }
   const QPixmap picture = cursor.pixmap();
   if (!picture.isNull()) {
-    return CursorHeightMargin(FromPicture(picture.toImage(), hotSpotY), kStandardCursorHeight);
+    return CursorHeightMargin(PictureMask(picture.toImage(), hotSpotY), kStandardCursorHeight);
   }
   return kStandardCursorHeight;
 }
 
 int CursorHeightMargin() {
-  if (const QCursor* override = QApplication::overrideCursor())
-    return CursorHeightMargin(*override);
-  if (QWidget* widget = QApplication::widgetAt(QCursor::pos())) {
-    return CursorHeightMargin(widget->cursor());
-  }
-  return kStandardCursorHeight;
+  const std::optional<CursorMask> mask = CurrentCursorMask();
+  return mask ? CursorHeightMargin(*mask, kStandardCursorHeight) : kStandardCursorHeight;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 class QCursor;
+class QImage;
 
 // A cursor's mask bitmap as the system hands it out: 1-bit pixels, rows
 // from the bottom of the picture up, each row padded to a multiple of 32
@@ -18,6 +19,12 @@ struct CursorMask {
   int hotSpotY = 0;
 };
 
+// Bytes of one row of a cursor mask `width` pixels wide.
+constexpr int CursorMaskRowBytes(int width) { return (width + 31) / 32 * 4; }
+
+// Cursors are small; a larger size is a broken mask, not a cursor.
+constexpr int kLargestCursor = 1024;
+
 // The standard cursor height of the platform.
 constexpr int kStandardCursorHeight = 32;
 
@@ -26,11 +33,16 @@ constexpr int kStandardCursorHeight = 32;
 // cannot be read.
 int CursorHeightMargin(const CursorMask& mask, int defaultHeight);
 
+// The mask of a colour cursor picture: its transparent pixels are the set
+// bits of the AND mask. An empty or oversized picture gives an empty mask.
+CursorMask PictureMask(const QImage& picture, int hotSpotY);
+
 // The same for a cursor with a picture of its own (a bitmap cursor or a
 // colour picture); the standard shapes have none here and give
 // kStandardCursorHeight.
 int CursorHeightMargin(const QCursor& cursor);
 
-// The same for the cursor currently shown: the application's override
-// cursor, else the cursor of the widget under the pointer.
+// The same for the cursor the system shows now (see currentcursor.h);
+// kStandardCursorHeight where the platform has no cursor to read
+// (offscreen) or reading it fails.
 int CursorHeightMargin();

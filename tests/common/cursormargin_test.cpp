@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCursor>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -99,6 +101,50 @@ TEST(CursorHeightMargin, UnreadableMasksGiveTheDefault) {
   mask.width = 1 << 30;
   mask.height = 1 << 30;
   EXPECT_EQ(CursorHeightMargin(mask, kDefault), kDefault);
+}
+
+// A cursor picture `width` x `height`, transparent but for one pixel of
+// the given alpha in each of the rows `from`..`to`.
+QImage Picture(int width, int height, int from, int to, int alpha = 255) {
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  for (int y = from; y <= to; ++y)
+    picture.setPixel(width / 2, y, qPremultiply(qRgba(0, 0, 0, alpha)));
+  return picture;
+}
+
+TEST(CursorHeightMargin, MeasuresTheTransparencyOfACursorPicture) {
+  struct Case {
+    const char* what;
+    QImage picture;
+    int hotSpotY;
+    int expected;
+  };
+  const Case cases[] = {
+      {"no picture", QImage(), 0, kDefault},
+      {"drawn from the top", Picture(32, 32, 0, 19), 5, 19 - 5},
+      {"drawn to the last row", Picture(32, 32, 31, 31), 0, 31},
+      {"nothing drawn", Picture(32, 32, 1, 0), 2, -2},
+      {"narrower than a padded row", Picture(24, 24, 3, 15), 1, 15 - 1},
+      {"taller than wide", Picture(16, 40, 0, 29), 3, 29 - 3},
+      {"wider than tall", Picture(40, 16, 0, 9), 0, 9},
+      {"a faint pixel is visible", Picture(32, 32, 25, 25, 1), 0, 25},
+      {"larger than any cursor", Picture(2000, 2000, 0, 9), 0, kDefault},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CursorHeightMargin(PictureMask(c.picture, c.hotSpotY), kDefault), c.expected)
+        << c.what;
+  }
+}
+
+// Where the platform shows no cursor, not even the application's own
+// cursor is measured: the standard height is all there is.
+TEST(CursorHeightMargin, WithoutASystemCursorTheCurrentCursorHasTheStandardHeight) {
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  EXPECT_EQ(CursorHeightMargin(), kStandardCursorHeight);
+  QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(Picture(32, 32, 0, 9)), 0, 0));
+  EXPECT_EQ(CursorHeightMargin(), kStandardCursorHeight);
+  QApplication::restoreOverrideCursor();
 }
 
 QBitmap TopRows(int size, int rows) {
