@@ -125,8 +125,10 @@ class TframeChatView : public QWidget {
   QPushButton* btnSendMsg;
 
   // The frame's menus. popShortCutReply, popAutoReply and popColorWord are
-  // filled by the room window; popMaskOffType by the shielding switches
-  // before each popup.
+  // filled by the room window (a reply menu: one item per reply carrying the
+  // whole reply as its data, a separator, the editing item last), which also
+  // handles their items; popMaskOffType by the shielding switches before
+  // each popup.
   QMenu* popClear;
   QAction* N1;
   QAction* N2;

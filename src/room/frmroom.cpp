@@ -156,7 +156,15 @@ void TfrmRoom::TakeControls() {
 }
 
 void TfrmRoom::WirePanels() {
-  // The user list.
+  WireUserList();
+  WireChatFrame();
+  const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
+  HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
+                         QStringLiteral("#FEE9BC"));
+  ChatHorn->InitView();
+}
+
+void TfrmRoom::WireUserList() {
   if (gDorvane) {
     pnlUserList->SetImageLists(&gDorvane->imgLstUserOrder, &gDorvane->PngSeal,
                                &gDorvane->pngUserList);
@@ -165,36 +173,47 @@ void TfrmRoom::WirePanels() {
           [this](QTreeWidgetItem*, int id, const QString& nick) {
             frameChatView->SelectChatTarget(id, nick);
           });
+  connect(pnlUserList, &TUserListPanel::OnSelectUserToGift, this,
+          [this](QTreeWidgetItem*, int id, const QString& nick) { SelectGiftRecipient(id, nick); });
   pnlUserList->SetPopupMenu(popUserList);
   pnlUserList->SetSkinData();
   connect(btnLookMe, &QPushButton::clicked, this, &TfrmRoom::btnLookMeClick);
   connect(btnAddCards, &QPushButton::clicked, this, &TfrmRoom::btnAddCardsClick);
+}
 
-  // The chat frame: the room takes over sending and some toolbar buttons.
+void TfrmRoom::WireChatFrame() {
   TframeChatView* frame = frameChatView;
   connect(frame, &TframeChatView::OnChangeFont, this, &TfrmRoom::ChatFontChanged);
   connect(frame, &TframeChatView::OnSendChat, this, &TfrmRoom::frameChatViewSendChat);
-  disconnect(frame->btnSendMsg, &QPushButton::clicked, frame, &TframeChatView::btnSendMsgClick);
-  connect(frame->btnSendMsg, &QPushButton::clicked, this, &TfrmRoom::frameChatViewbtnSendMsgClick);
   connect(frame->hceChat, &THtmlChatEdit::OnEnterChat, this,
           &TfrmRoom::frameChatViewbtnSendMsgClick);
-  connect(frame->btnShakeSomeBody, &QToolButton::clicked, this, &TfrmRoom::btnShakeSomeBodyClick);
-  connect(frame->btnBet, &QToolButton::clicked, this, &TfrmRoom::btnBetClick);
-  connect(frame->btnFavorites, &QToolButton::clicked, this, &TfrmRoom::btnFavoritesClick);
   for (THtmlChatView* view : {frame->hcvPublic, frame->hcvPrivate}) {
     connect(view, &THtmlChatView::OnSelect, this, &TfrmRoom::LinkSelected);
+    connect(view, &THtmlChatView::OnSelectToGift, this, &TfrmRoom::SelectGiftRecipient);
     connect(view, &THtmlChatView::OnSelectToChat, this, [this](int id, const QString& nick) {
       if (!IsOwn(id)) frameChatView->SelectChatTarget(id, nick);
     });
     connect(view, &THtmlChatView::OnFindinUserList, this,
             [this](int id, const QString&) { pnlUserList->ShowUser(id); });
   }
-
-  // The room note and the loudspeaker view.
-  const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
-  HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
-                         QStringLiteral("#FEE9BC"));
-  ChatHorn->InitView();
+  // The room's handlers replace the frame's own: they check the own rights
+  // first and use the frame's handler only where it does the rest.
+  const auto takeOver = [frame, this](auto* control, auto signal, auto own, auto room) {
+    QObject::disconnect(control, signal, frame, own);
+    QObject::connect(control, signal, this, room);
+  };
+  takeOver(frame->btnSendMsg, &QPushButton::clicked, &TframeChatView::btnSendMsgClick,
+           &TfrmRoom::frameChatViewbtnSendMsgClick);
+  takeOver(frame->btnVIPEmotion, &QToolButton::clicked, &TframeChatView::btnVIPEmotionClick,
+           &TfrmRoom::btnVIPEmotionClick);
+  takeOver(frame->btnAutoReply, &QToolButton::clicked, &TframeChatView::btnAutoReplyClick,
+           &TfrmRoom::btnAutoReplyClick);
+  disconnect(frame->popShortCutReply, &QMenu::triggered, frame, &TframeChatView::N4Click);
+  connect(frame->popShortCutReply, &QMenu::aboutToShow, this, &TfrmRoom::popShortCutReplyPopup);
+  // Buttons the frame leaves to its room.
+  connect(frame->btnBet, &QToolButton::clicked, this, &TfrmRoom::btnBetClick);
+  connect(frame->btnFavorites, &QToolButton::clicked, this, &TfrmRoom::btnFavoritesClick);
+  connect(frame->btnShakeSomeBody, &QToolButton::clicked, this, &TfrmRoom::btnShakeSomeBodyClick);
 }
 
 bool TfrmRoom::eventFilter(QObject* watched, QEvent* event) {

@@ -99,6 +99,14 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void btnShakeSomeBodyClick();
   void btnBetClick();
   void btnFavoritesClick();
+  void btnVIPEmotionClick();
+  void ColorWordClick(QAction* item);
+  void btnAutoReplyClick();
+  void AutoReplyClick(QAction* item);
+  void popShortCutReplyPopup();
+  void QuickPhraseClick(QAction* item);
+  // A user picked to be given a gift (chat views, user list).
+  void SelectGiftRecipient(int userId, const QString& nickName);
   void btnLookMeClick();
   void btnAddCardsClick();
   void MicRequest(int kind);
@@ -197,6 +205,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void BuildSystemMenu();
   void BuildUserMenu();
   void WirePanels();
+  void WireUserList();
+  void WireChatFrame();
+  // Points the click of every item of the menu at handler.
+  void BindMenuItems(QMenu* menu, void (TfrmRoom::*handler)(QAction*));
+  void SwitchAutoReply(bool on, const QString& text = QString());
   void ShowRoom();
   void PlaceOnScreen();
   bool AttachEngine();

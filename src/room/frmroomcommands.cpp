@@ -1,6 +1,7 @@
-// The user's commands in the room: chat, shake, dice, favourites, the
-// microphone request, the own place in the user list, the card shop.
-// Each checks the own rights afresh and ends in one engine request.
+// The user's commands in the room: chat, quick phrases, the automatic
+// reply, colour words, shake, dice, favourites, the microphone request, the
+// own place in the user list, the card shop. Each checks the own rights
+// afresh and ends in one engine request.
 
 #include "app/messageboxes.h"
 #include "app/shell.h"
@@ -15,8 +16,11 @@
 #include "room/frmroom.h"
 #include "room/rights.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -24,6 +28,15 @@ QString VipOnlyNotice() {
   return QStringLiteral(
       "<a href=\"\" target=\"_blank\">注册用户暂时无法使用此功能，请升级成VIP用户！</a>");
 }
+
+// btnAutoReply's Tag: 1 while no automatic reply is on.
+constexpr char kTag[] = "Tag";
+
+// The reply menus hold one item per reply, the whole reply as the item's
+// data (its caption may be shortened), then a separator and, last, the item
+// that edits the replies.
+QString ReplyText(const QAction* item) { return item->data().toString(); }
+bool IsEditItem(const QMenu* menu, const QAction* item) { return menu->actions().last() == item; }
 
 }  // namespace
 
@@ -110,6 +123,83 @@ void TfrmRoom::btnBetClick() {
 
 void TfrmRoom::btnFavoritesClick() {
   if (Engine()) Engine()->AddFavorite();
+}
+
+void TfrmRoom::BindMenuItems(QMenu* menu, void (TfrmRoom::*handler)(QAction*)) {
+  for (QAction* item : menu->actions()) {
+    if (item->isSeparator()) continue;
+    disconnect(item, &QAction::triggered, this, nullptr);
+    connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
+  }
+}
+
+void TfrmRoom::btnVIPEmotionClick() {
+  BindMenuItems(frameChatView->popColorWord, &TfrmRoom::ColorWordClick);
+  frameChatView->btnVIPEmotionClick();
+}
+
+void TfrmRoom::ColorWordClick(QAction* item) {
+  const TRoomInfo* room = RoomInfo();
+  if (!room) return;
+  if (!room->AllowColorWord()) {
+    ShowRoomNotice(QStringLiteral("本房间屏蔽了彩字功能。"));
+    return;
+  }
+  const qsizetype position = frameChatView->popColorWord->actions().indexOf(item);
+  frameChatView->SendColorWord(QStringLiteral("\\ColorWord%1").arg(position + 1));
+}
+
+void TfrmRoom::btnAutoReplyClick() {
+  const TRoomSelfInfo* me = MyInfo();
+  if (!me) return;
+  if (!rights::MayUseAutoReply(me->VipKind())) {
+    ShowRoomNotice(VipOnlyNotice());
+    return;
+  }
+  QMenu* menu = frameChatView->popAutoReply;
+  const bool replying = frameChatView->btnAutoReply->property(kTag).toInt() == 0;
+  BindMenuItems(menu, &TfrmRoom::AutoReplyClick);
+  for (QAction* item : menu->actions()) {
+    if (item->isSeparator() || IsEditItem(menu, item)) continue;
+    item->setCheckable(true);
+    if (replying) item->setChecked(false);
+  }
+  if (replying) {
+    SwitchAutoReply(false);
+  } else {
+    frameChatView->btnAutoReplyClick();
+  }
+}
+
+void TfrmRoom::AutoReplyClick(QAction* item) {
+  // The reply editor is not part of the program yet: its item does nothing.
+  if (IsEditItem(frameChatView->popAutoReply, item)) return;
+  // The click has toggled the item's check mark.
+  SwitchAutoReply(item->isChecked(), ReplyText(item));
+}
+
+void TfrmRoom::SwitchAutoReply(bool on, const QString& text) {
+  TframeChatView* frame = frameChatView;
+  frame->FAutoReplyOn = on;
+  if (on) frame->FAutoReplyText = text;
+  frame->btnAutoReply->setText(on ? QStringLiteral("取消回复") : QStringLiteral("自动回复"));
+  frame->btnAutoReply->setProperty(kTag, on ? 0 : 1);
+}
+
+void TfrmRoom::popShortCutReplyPopup() {
+  BindMenuItems(frameChatView->popShortCutReply, &TfrmRoom::QuickPhraseClick);
+}
+
+void TfrmRoom::QuickPhraseClick(QAction* item) {
+  // The reply editor is not part of the program yet: its item does nothing.
+  if (IsEditItem(frameChatView->popShortCutReply, item)) return;
+  frameChatView->hceChat->SetInputHtml(ExpandEmotionCodes(ReplyText(item)));
+  frameChatViewbtnSendMsgClick();
+}
+
+void TfrmRoom::SelectGiftRecipient(int, const QString&) {
+  // The gift panel will take any user but the own one as its recipient; the
+  // room has no gift panel yet, so the pick goes nowhere.
 }
 
 void TfrmRoom::btnLookMeClick() { pnlUserList->ShowUser(static_cast<int>(FLoginInfo.UserID)); }

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
@@ -712,13 +713,13 @@ TEST_F(RoomTest, TickersRoomNameLoudspeakerAndShielding) {
 TEST_F(RoomTest, ToolbarCommandsAndTheOwnPlace) {
   W->Me.SetVipKind(100);
   TfrmRoom* room = Enter();
-  room->btnBetClick();
+  room->frameChatView->btnBet->click();
   EXPECT_TRUE(PrivateText().contains(QStringLiteral("请升级成VIP用户")));
   EXPECT_EQ(W->CountOf("PlayDice"), 0);
   W->Me.SetVipKind(1010);
-  room->btnBetClick();
+  room->frameChatView->btnBet->click();
   EXPECT_TRUE(W->Called("PlayDice 1"));
-  room->btnFavoritesClick();
+  room->frameChatView->btnFavorites->click();
   EXPECT_TRUE(W->Called("AddFavorite"));
   room->MicRequest(2);
   room->MicRequest(0);
@@ -829,6 +830,99 @@ TEST_F(RoomTest, AutomaticReplyAnswersAPrivateMessage) {
   W->Room.SetAllowPublicChat(false);
   room->OnMessageToMe(55, "asker", 0);
   EXPECT_EQ(W->CountOf("SendChatText"), 1);
+}
+
+// A reply menu as the reply store fills it: per reply a shortened caption
+// with the whole reply as data, then a separator and the editing item.
+void FillReplies(QMenu* menu, const QStringList& replies) {
+  menu->clear();
+  for (const QString& reply : replies) menu->addAction(reply.left(4) + "...")->setData(reply);
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("编辑回复..."));
+}
+
+TEST_F(RoomTest, TheAutoReplyButtonIsTheRoomsForVipsOnly) {
+  W->Me.SetVipKind(100);
+  TfrmRoom* room = Enter();
+  TframeChatView* frame = room->frameChatView;
+  QMenu* menu = frame->popAutoReply;
+  FillReplies(menu, {QStringLiteral("稍后回来，有事请留言"), QStringLiteral("忙碌中，勿扰")});
+  frame->btnAutoReply->click();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("请升级成VIP用户")));
+
+  W->Me.SetVipKind(1010);
+  frame->btnAutoReply->click();
+  ASSERT_TRUE(menu->isVisible());
+  menu->actions().last()->trigger();  // the editing item switches nothing on
+  EXPECT_FALSE(frame->FAutoReplyOn);
+  menu->actions()[0]->trigger();
+  menu->hide();
+  EXPECT_TRUE(menu->actions()[0]->isChecked());
+  EXPECT_EQ(frame->btnAutoReply->text(), QStringLiteral("取消回复"));
+  room->OnMessageToMe(55, "asker", 0);
+  EXPECT_TRUE(W->Calls.last().endsWith(QStringLiteral(">稍后回来，有事请留言</FONT>")))
+      << W->Calls.last().toStdString();
+
+  // Pressed while a reply is on, the button switches it off without a menu.
+  frame->btnAutoReply->click();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_FALSE(menu->actions()[0]->isChecked());
+  EXPECT_EQ(frame->btnAutoReply->text(), QStringLiteral("自动回复"));
+  room->OnMessageToMe(55, "asker", 0);
+  EXPECT_EQ(W->CountOf("SendChatText"), 1);
+  // A checked item clicked again switches the reply off as well.
+  frame->btnAutoReply->click();
+  menu->actions()[1]->trigger();
+  menu->actions()[1]->trigger();
+  EXPECT_FALSE(frame->FAutoReplyOn);
+  EXPECT_EQ(frame->btnAutoReply->text(), QStringLiteral("自动回复"));
+}
+
+TEST_F(RoomSendTest, AQuickPhraseIsSentWithTheRoomsChecks) {
+  TfrmRoom* room = Enter();
+  TframeChatView* frame = room->frameChatView;
+  QMenu* menu = frame->popShortCutReply;
+  FillReplies(menu, {QStringLiteral("\\e103欢迎大家来捧场")});
+  // An empty send offers the phrases; offered twice, a phrase still goes once.
+  for (int i = 0; i < 2; ++i) {
+    Clock.Advance(1000);
+    frame->btnSendMsg->click();
+    ASSERT_TRUE(menu->isVisible());
+    menu->hide();
+  }
+  Clock.Advance(1000);
+  W->Me.SetIsMuted(true);
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("您在本房间被禁止发言")));
+  EXPECT_EQ(Sent(), 0);
+
+  W->Me.SetIsMuted(false);
+  menu->actions()[0]->trigger();
+  ASSERT_EQ(Sent(), 1);
+  EXPECT_FALSE(PrivateText().contains(QStringLiteral("您说话太快了")));
+  EXPECT_TRUE(W->Calls.last().contains(QStringLiteral(">\\e103欢迎大家来捧场</FONT>")))
+      << W->Calls.last().toStdString();
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("欢迎大家来捧场")));
+  Clock.Advance(1000);
+  menu->actions().last()->trigger();
+  EXPECT_EQ(Sent(), 1);
+}
+
+TEST_F(RoomSendTest, ColourWordsFollowTheRoomsSwitch) {
+  W->Room.SetAllowColorWord(true);
+  TfrmRoom* room = Enter();
+  TframeChatView* frame = room->frameChatView;
+  QMenu* menu = frame->popColorWord;
+  for (const char* word : {"red", "green", "blue"}) menu->addAction(word);
+  frame->btnVIPEmotion->click();
+  ASSERT_TRUE(menu->isVisible());
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(W->Calls.last(), QStringLiteral("SendChatText 0 大家 0 0 \\ColorWord2"));
+  W->Room.SetAllowColorWord(false);
+  menu->actions()[2]->trigger();
+  EXPECT_EQ(Sent(), 1);
+  EXPECT_TRUE(PrivateText().contains(QStringLiteral("本房间屏蔽了彩字功能。")));
 }
 
 TEST_F(RoomTest, NicknamesInTheRoomsOwnNoticesAreEscaped) {
