@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCursor>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -43,28 +45,36 @@ class TFixedTabBar : public QTabBar {
  public:
   using QTabBar::QTabBar;
 
-  int TabWidth() const { return FTabWidth; }
-  void SetTabWidth(int width) {
-    if (width == FTabWidth) return;
-    FTabWidth = width;
-    // Setting a caption again makes the bar measure its tabs again.
-    for (int i = 0; i < count(); ++i) setTabText(i, tabText(i));
-  }
-
  protected:
   QSize tabSizeHint(int index) const override {
-    return QSize(FTabWidth, QTabBar::tabSizeHint(index).height());
+    return QSize(kTabWidth, QTabBar::tabSizeHint(index).height());
   }
-
- private:
-  int FTabWidth = kTabWidth;
 };
 
-// A header button's caption with its border and a little air either side.
-constexpr int kHeaderButtonPadding = 2;
-const QString kHeaderButtonStyle =
-    QStringLiteral("QPushButton { padding: 0px %1px; }").arg(kHeaderButtonPadding);
-constexpr int kNarrowestTab = 40;
+// The header right of the tabs is narrow: a button there keeps its border
+// but drops the padding the skin gives dialog buttons, and its caption
+// font shrinks, down to this size, until the caption fits.
+const QString kHeaderButtonStyle = QStringLiteral("QPushButton { padding: 0px; }");
+constexpr int kSmallestHeaderFontPx = 9;
+
+// The width the button's label area leaves its caption.
+int CaptionRoom(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+}
+
+// The largest font, up to largestPx pixels, in which the caption fits.
+void FitCaption(QPushButton& button, int largestPx) {
+  const int room = CaptionRoom(button);
+  QFont font = button.font();
+  for (int px = largestPx; px >= kSmallestHeaderFontPx; --px) {
+    font.setPixelSize(px);
+    if (QFontMetrics(font).horizontalAdvance(button.text()) <= room) break;
+  }
+  if (font != button.font()) button.setFont(font);
+}
 
 TRoomUser* UserOfItem(const QTreeWidgetItem* item) {
   return item ? static_cast<TRoomUser*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
@@ -150,8 +160,9 @@ void TUserListPanel::BuildControls() {
 bool TUserListPanel::event(QEvent* event) {
   if (event->type() == QEvent::ChildPolished) {
     auto* button = qobject_cast<QPushButton*>(static_cast<QChildEvent*>(event)->child());
-    if (button && button->parentWidget() == this) {
+    if (button && button->parentWidget() == this && button != FHeaderButton) {
       FHeaderButton = button;
+      FHeaderFontPx = QFontInfo(button->font()).pixelSize();
       PlaceHeaderButton();
     }
   }
@@ -166,16 +177,11 @@ void TUserListPanel::resizeEvent(QResizeEvent* event) {
 void TUserListPanel::PlaceHeaderButton() {
   QPushButton* button = FHeaderButton;
   if (!button) return;
-  // The skin pads buttons for dialogs; in the header every pixel counts.
   if (button->styleSheet() != kHeaderButtonStyle) button->setStyleSheet(kHeaderButtonStyle);
-  const int needed =
-      button->fontMetrics().horizontalAdvance(button->text()) + 2 * (kHeaderButtonPadding + 1) + 2;
-  auto* tabs = static_cast<TFixedTabBar*>(pcUserList);
-  const int count = std::max(1, tabs->count());
-  tabs->SetTabWidth(std::clamp((width() - needed) / count, kNarrowestTab, kTabWidth));
-  const int left = pcUserList->x() + tabs->TabWidth() * tabs->count();
+  const int left = pcUserList->x() + kTabWidth * pcUserList->count();
   button->setFixedWidth(std::max(width() - left, 0));
   button->move(left, button->y());
+  FitCaption(*button, FHeaderFontPx);
 }
 
 void TUserListPanel::SetImageLists(const TImageList* ranks, const TImageList* seals,

@@ -116,8 +116,8 @@ class TUserListPanel : public QWidget {
 
  protected:
   // A push button the owner puts on the panel (the room's "where am I")
-  // sits in the header right of the tabs; the tabs give up a few pixels
-  // so that its caption shows whole.
+  // fills the header right of the tabs, its caption in the owner's font or,
+  // where that is too wide, a smaller one.
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +138,7 @@ class TUserListPanel : public QWidget {
   void PlaceHeaderButton();
 
   QPointer<QPushButton> FHeaderButton;
+  int FHeaderFontPx = 0;  // the owner's caption size, the largest tried
   int FUserID = 0;
   int FRoomOwnerID = 0;
   int FCurrentTab = 0;

@@ -115,7 +115,8 @@ void TfrmRoom::BuildLayout() {
   frameChatView->setPalette(cream);
   ChatHorn->SetBackColor(kHornBackColor);
 
-  // Beside the three 70 px tabs there are 40 px left for the button.
+  // The user list puts the button in the 40 px its three 70 px tabs leave,
+  // in a smaller font where this one is too wide for the caption.
   btnLookMe = new QPushButton(QStringLiteral("我在哪儿"), pnlUserList);
   btnLookMe->setObjectName("btnLookMe");
   QFont small = btnLookMe->font();

@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -303,13 +305,20 @@ TEST_F(RoomTest, LayoutHasTheNamedPlacesAndSizes) {
   EXPECT_FALSE(room->pnlUserInfo->isVisible());
   EXPECT_EQ(room->btnLookMe->parentWidget(), room->pnlUserList);
   EXPECT_EQ(room->btnLookMe->text(), QStringLiteral("我在哪儿"));
-  // The caption shows whole, right of the last tab and inside the panel.
+  // The caption shows whole and readable, right of the last tab and inside
+  // the panel; the tabs keep their width.
   const QPushButton* lookMe = room->btnLookMe;
-  EXPECT_GE(lookMe->width(), lookMe->fontMetrics().horizontalAdvance(lookMe->text()));
+  QStyleOptionButton option;
+  option.initFrom(lookMe);
+  const QRect label =
+      lookMe->style()->subElementRect(QStyle::SE_PushButtonContents, &option, lookMe);
+  EXPECT_GE(label.width(), lookMe->fontMetrics().horizontalAdvance(lookMe->text()));
+  EXPECT_GE(QFontInfo(lookMe->font()).pixelSize(), 9);
   const QTabBar* tabs = room->pnlUserList->pcUserList;
   ASSERT_GT(tabs->count(), 0);
   EXPECT_LE(tabs->x() + tabs->tabRect(tabs->count() - 1).right(), lookMe->x());
   EXPECT_LE(lookMe->geometry().right(), room->pnlUserList->width() - 1);
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->tabRect(i).width(), 70) << i;
 }
 
 TEST_F(RoomTest, EntryShowsTheWindowAndCountsTheEntry) {
