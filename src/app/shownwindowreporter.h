@@ -13,7 +13,9 @@ class TShownWindowReporter : public QObject {
   explicit TShownWindowReporter(QCoreApplication& app);
   ~TShownWindowReporter() override;
 
-  // The console line for a shown window.
+  // The console line for a shown window: its class and object name, for a
+  // message box also its caption and text, each in double quotes
+  // (`window shown: QMessageBox "" "提示" "..."`).
   static QString LineFor(const QObject* window);
 
  protected:

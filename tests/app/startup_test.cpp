@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -106,8 +107,24 @@ TEST(ShownWindowReporter, TellsTheDebugConsoleOfEveryWindowShownAndOnlyOfWindows
   child->setObjectName("pnlTop");
   window.show();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, TShownWindowReporter::LineFor(&window).toStdString() + "\n");
-  EXPECT_NE(out.find("frmLogin"), std::string::npos);
+  EXPECT_EQ(out, "window shown: QWidget \"frmLogin\"\n");
+  EXPECT_EQ(TShownWindowReporter::LineFor(&window).toStdString() + "\n", out);
+}
+
+TEST(ShownWindowReporter, SaysTheCaptionAndTextOfAMessageBoxOnOneLine) {
+  TShownWindowReporter reporter(*qApp);
+  QTemporaryDir cwd;
+  TCurrentDirectory cd(cwd.path());
+  QFile(cwd.path() + "/Debug.txt").open(QIODevice::WriteOnly);
+
+  testing::internal::CaptureStdout();
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8("提示"),
+                  QString::fromUtf8("不能进入更多的房间了！\n\r请购买\"会员\" C:\\"));
+  box.show();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(QString::fromLocal8Bit(out),
+            QString::fromUtf8("window shown: QMessageBox \"\" \"提示\" "
+                              "\"不能进入更多的房间了！\\n\\r请购买\\\"会员\\\" C:\\\\\"\n"));
 }
 
 // The built program, watched from outside: started in a folder of its own
