@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "lobby/frmexitmsg.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(HideLogon, ShowsTheQuestionWithItsTexts) {
   EXPECT_EQ(dialog.btnCancel()->text(), U("否"));
   EXPECT_FALSE(dialog.CheckBox1()->isChecked());
   dialog.show();
-  EXPECT_TRUE(dialog.grab().save(QDir::temp().filePath("velora_frmhidelogon.png")));
+  EXPECT_TRUE(testpaths::KeepPicture(dialog.grab().toImage(), "frmhidelogon.png"));
 }
 
 TEST(HideLogon, YesAndNoEndTheDialogAndTheCheckBoxIsRead) {
@@ -56,7 +56,7 @@ TEST(ExitMsg, ItsButtonsGiveExitOrChangeAccountAndTakeTheirSkinElements) {
   QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
   EXPECT_NE(dialog.exec(), TfrmExitMsg::ResultExit);
   dialog.show();
-  EXPECT_TRUE(dialog.grab().save(QDir::temp().filePath("velora_frmexitmsg.png")));
+  EXPECT_TRUE(testpaths::KeepPicture(dialog.grab().toImage(), "frmexitmsg.png"));
 }
 
 }  // namespace

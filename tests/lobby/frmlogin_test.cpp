@@ -468,12 +468,6 @@ TEST_F(LoginWindowTest, DraggingTheBannerMovesTheWindow) {
   EXPECT_EQ(window->pos(), before + QPoint(30, 20));
 }
 
-// Where a test keeps the pictures of the windows it drew, to be looked at.
-void KeepPicture(const QImage& picture, const QString& name) {
-  const QString folder = qEnvironmentVariable("VELORA_SHOT_DIR");
-  if (!folder.isEmpty()) picture.save(folder + "/" + name);
-}
-
 TEST_F(LoginWindowTest, DrawsTheBannerPictureAndTheSkin) {
   TResDLL resources(testpaths::ProgramDir() + LibraryFileName("Dorvane"));
   ASSERT_TRUE(resources.IsLoaded());
@@ -490,7 +484,7 @@ TEST_F(LoginWindowTest, DrawsTheBannerPictureAndTheSkin) {
   Remember(*window)->setChecked(true);
   window->show();
   const QImage picture = window->grab().toImage();
-  KeepPicture(picture, "frmlogin.png");
+  EXPECT_TRUE(testpaths::KeepPicture(picture, "frmlogin.png"));
   ApplySkinToApplication(TSkinData(), *qApp);
 
   // The banner is the resource's picture, the login button the skin's blue.

@@ -1,6 +1,7 @@
 #include "testpaths.h"
 
 #include <QDir>
+#include <QImage>
 
 namespace {
 QString FromEnv(const char* name) {
@@ -12,4 +13,10 @@ QString FromEnv(const char* name) {
 namespace testpaths {
 QString ProgramDir() { return FromEnv("VELORA_PROGRAM_DIR"); }
 QString SourceDir() { return FromEnv("VELORA_SOURCE_DIR"); }
+QString ShotDir() { return FromEnv("VELORA_SHOT_DIR"); }
+
+bool KeepPicture(const QImage& picture, const QString& name) {
+  const QString folder = ShotDir();
+  return folder.isEmpty() || (QDir().mkpath(folder) && picture.save(folder + name));
+}
 }  // namespace testpaths
