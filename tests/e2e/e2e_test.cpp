@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -25,7 +28,21 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kStepMs = 20000;
 
-QString ShotFolder() { return QDir::temp().filePath("velora_e2e"); }
+// Where this run keeps its screenshots and what the programs said: the
+// developer's VELORA_SHOT_DIR when set, else a folder of the run's own
+// under the build folder, so that runs never mix their pictures.
+const QString& ShotFolder() {
+  static const QString folder = [] {
+    QString path = testpaths::ShotDir();
+    if (path.isEmpty())
+      path = QStringLiteral(VELORA_E2E_SHOT_ROOT "/%1-%2")
+                 .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"))
+                 .arg(QCoreApplication::applicationPid());
+    QDir().mkpath(path);
+    return path;
+  }();
+  return folder;
+}
 
 // A running program whose output (both channels) is collected.
 class TWatchedProcess {
@@ -164,6 +181,15 @@ class TClient {
   TWatchedProcess FProcess{"chatclient"};
 };
 
+// The whole first line of Output that holds Needle; empty when none does.
+QString FirstLineWith(const QString& output, const QString& needle) {
+  const qsizetype at = output.indexOf(needle);
+  if (at < 0) return {};
+  const qsizetype start = output.lastIndexOf('\n', at) + 1;
+  const qsizetype end = output.indexOf('\n', at);
+  return output.mid(start, end < 0 ? -1 : end - start);
+}
+
 // Pixels of Area that are neither black nor white: drawn controls or text.
 int DrawnPixels(const QImage& shot, const QRect& area) {
   int drawn = 0;
@@ -189,7 +215,7 @@ class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!X.IsOpen()) GTEST_SKIP() << X.Problem().toStdString();
-    QDir().mkpath(ShotFolder());
+    std::printf("screenshots and program output in %s\n", qPrintable(ShotFolder()));
     ASSERT_TRUE(Runtime.isValid());
     QFile::setPermissions(Runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(Service.Start()) << Service.Log().toStdString();
@@ -373,6 +399,9 @@ TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachin
   ASSERT_NO_FATAL_FAILURE(LogIn(again, "alice", "alice123"));
   ASSERT_TRUE(again.Out().WaitFor("window shown: QMessageBox", kStepMs))
       << again.Out().Output().toStdString();
+  EXPECT_EQ(FirstLineWith(again.Out().Output(), "window shown: QMessageBox"),
+            QString::fromUtf8(
+                "window shown: QMessageBox \"\" \"提示\" \"该用户号已经在本机上登录了！\""));
   // The error box over the login window, with its red error sign.
   EXPECT_TRUE(WaitForRed(kRefusalSign, 50, kStepMs));
   Shot("second-login");
