@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,51 +19,20 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <functional>
 #include <optional>
 
 #include "app/messageboxrecorder.h"
-#include "app/startup.h"
 #include "common/inifile.h"
+#include "lobby/browserpages.h"
 #include "lobby/frmlogin.h"
 #include "lobby/lobbylogin.h"
 #include "lobby/webpageelements.h"
 
 namespace {
 
-// The browser engine's process settings must be made before the
-// application object of the test main exists.
-const bool kProcessPrepared = [] {
-  PrepareProcess();
-  return true;
-}();
-
-constexpr int kPageTimeoutMs = 30000;
-
-// Runs the event loop until Done holds or the time is up. (The engine's
-// work arrives as events; polling with pauses in between would slow it.)
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPageTimeoutMs) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer check, limit;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  check.start(5);
-  limit.setSingleShot(true);
-  limit.start(timeoutMs);
-  loop.exec();
-  return done();
-}
-
-class FakeLoginHost : public ILoginHost {
- public:
-  void BeginLogin(int16_t loginWanted) override { begun.append(loginWanted); }
-  bool TakeUserLock(const QString&) override { return true; }
-  void ReleaseUserLock() override {}
-  QList<int16_t> begun;
-};
+using browserpages::kPageTimeoutMs;
+using browserpages::WaitUntil;
+using FakeLoginHost = browserpages::TRecordingLoginHost;
 
 struct PageLogin {
   QString account, password;
@@ -73,7 +41,7 @@ struct PageLogin {
 class BrowserPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kProcessPrepared);
+    ASSERT_TRUE(browserpages::kProcessPrepared);
     ASSERT_TRUE(pages.isValid());
   }
 
@@ -113,9 +81,7 @@ class BrowserPagesTest : public ::testing::Test {
   }
 
   static void WaitForScriptsToRun(QWebEnginePage* page) {
-    bool answered = false;
-    page->runJavaScript(QStringLiteral("1"), [&answered](const QVariant&) { answered = true; });
-    ASSERT_TRUE(WaitUntil([&] { return answered; }));
+    ASSERT_TRUE(browserpages::RunScript(page, QStringLiteral("1")).isValid());
   }
 
   QTemporaryDir pages;
@@ -217,7 +183,7 @@ TEST_F(BrowserPagesTest, AGuestLoginFromThePageIsSavedAsGuestAndNeverListed) {
     EXPECT_FALSE(Control<QWidget>(*window, name)->isEnabled()) << name;
   EXPECT_TRUE(Control<QCheckBox>(*window, "ckNotepwd")->isChecked());
 
-  ASSERT_TRUE(WaitUntil([&] { return !host.begun.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !host.Begun.isEmpty(); }));
   EXPECT_EQ(window->AccountText(), QStringLiteral("guest501"));
   EXPECT_EQ(window->PasswordText(), QStringLiteral("gpw"));
   EXPECT_EQ(window->LoginKind(), TfrmLogin::kKindGuest);
@@ -260,7 +226,7 @@ TEST_F(BrowserPagesTest, TheRegistrationPageIsModalAndLogsInWithTheNewAccount) {
   EXPECT_TRUE(wasModal);
   ASSERT_TRUE(pageLoaded);
   EXPECT_EQ(window->findChild<TfrmWbRegist*>(), nullptr) << "the page window freed itself";
-  EXPECT_EQ(host.begun, QList<int16_t>{1});
+  EXPECT_EQ(host.Begun, QList<int16_t>{1});
   EXPECT_EQ(window->AccountText(), QStringLiteral("20001"));
   EXPECT_EQ(window->PasswordText(), QStringLiteral("newpw"));
   EXPECT_EQ(window->LoginKind(), TfrmLogin::kKindNormal);
@@ -278,7 +244,7 @@ TEST_F(BrowserPagesTest, AGuestPageWithoutAnAccountGivesTheWindowBack) {
   for (const char* name :
        {"cbbUserID", "edtPassword", "lbFindPwd", "ckNotepwd", "btnVisitorLogin", "btnRegist"})
     EXPECT_TRUE(Control<QWidget>(*window, name)->isEnabled()) << name;
-  EXPECT_TRUE(host.begun.isEmpty());
+  EXPECT_TRUE(host.Begun.isEmpty());
   EXPECT_TRUE(boxes.Shown().isEmpty());
   // What is typed next is an account of its own, not a guest account.
   EXPECT_EQ(window->LoginKind(), TfrmLogin::kKindNormal);
