@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -26,6 +25,7 @@
 
 #include "app/messageboxrecorder.h"
 #include "app/shell.h"
+#include "app/skin.h"
 #include "common/apppath.h"
 #include "common/digest.h"
 #include "common/gbk.h"
@@ -43,6 +43,7 @@
 #include "room/frmroom.h"
 #include "room/frmroomengine.h"
 #include "support/nullengine.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -625,7 +626,7 @@ TEST_F(HallTest, ThePasswordBoxAsksForTheRoomPasswordAndCancellingOpensNothing) 
   Click("room:1002,x,10086,1");
   ASSERT_EQ(Engines.Entries.size(), 1);
   EXPECT_EQ(Engines.Entries[0], QStringLiteral("1002 10005 1234 %1 10086 0").arg(Digest()));
-  EXPECT_TRUE(shot.save(QDir::temp().filePath("velora_roompassword.png")));
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "roompassword.png"));
 }
 
 TEST_F(HallTest, ALoginWindowClosedWithoutLoggingInEndsWithoutShowingTheLobby) {
@@ -691,12 +692,102 @@ TEST_F(HallTest, ALoginThroughTheLoginWindowShowsTheLobbyAndKeepsTheAccountLocke
   EXPECT_TRUE(other.TakeUserLock("alice"));
 }
 
+TEST_F(HallTest, MaximisesItselfEachTimeItIsActivated) {
+  TfrmHall& hall = Hall();
+  hall.show();
+  EXPECT_FALSE(hall.windowState() & Qt::WindowMaximized) << "shown, not yet active";
+  hall.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&hall));
+  EXPECT_TRUE(hall.windowState() & Qt::WindowMaximized);
+
+  // Restored by the user, it stays restored until it is activated again.
+  hall.setWindowState(Qt::WindowNoState);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(hall.windowState(), Qt::WindowNoState);
+  hall.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&hall));
+  EXPECT_TRUE(hall.windowState() & Qt::WindowMaximized);
+}
+
+// The program's default skin on every window while it lives.
+class TScopedDefaultSkin {
+ public:
+  TScopedDefaultSkin() {
+    Loaded = FSkin.LoadFromFile(testpaths::SourceDir() + "data/SkinRes/Default/skin1.skn");
+    ApplySkinToApplication(FSkin, *qApp);
+  }
+  ~TScopedDefaultSkin() { ApplySkinToApplication(TSkinData(), *qApp); }
+  bool Loaded = false;
+
+ private:
+  TSkinData FSkin;
+};
+
+// Where Child is drawn in a picture of Window.
+QRect AreaIn(const QWidget& window, const QWidget& child) {
+  return QRect(child.mapTo(&window, QPoint(0, 0)), child.size());
+}
+
+// Pixels of Area drawn by white text on the top bar: the bar's blues and
+// the tool buttons' frames never come near its red.
+int TextPixelsOnTheBar(const QImage& picture, const QRect& area) {
+  int text = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) text += picture.pixelColor(x, y).red() > 170;
+  return text;
+}
+
 TEST_F(HallTest, LooksAsALobbyWithAUserLoggedIn) {
+  TScopedDefaultSkin skin;
+  ASSERT_TRUE(skin.Loaded);
   LogIn(1, 1080);
-  Hall().show();
-  const QImage shot = Hall().grab().toImage();
-  EXPECT_EQ(shot.size(), Hall().size());
-  EXPECT_TRUE(shot.save(QDir::temp().filePath("velora_frmhall.png")));
+  TfrmHall& hall = Hall();
+  hall.show();
+  const QImage shot = hall.grab().toImage();
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "frmhall.png"));
+
+  // The top bar is the skin's: blue, with its gold line at the bottom.
+  const QColor bar = shot.pixelColor(hall.pnlTop()->width() / 2, 1);
+  EXPECT_GT(bar.blue(), bar.red() + 60) << bar.name().toStdString();
+  const QColor line = shot.pixelColor(hall.pnlTop()->width() / 2, hall.pnlTop()->height() - 1);
+  EXPECT_GT(line.red(), line.blue() + 60) << line.name().toStdString();
+
+  // The profile: each caption and value whole, in white on the bar.
+  const QList<std::pair<const char*, QString>> profile = {
+      {"lbl_lbName", U("欢迎您：")},      {"lbName", U("爱丽丝(10005)")},
+      {"lbl_lbLevel", U("等  级：")},     {"lbLevel", U("尊龙")},
+      {"lbl_lbGoldScore", U("金  币：")}, {"lbGoldScore", "5600"},
+      {"lbl_lbGiftScore", U("积  分：")}, {"lbGiftScore", "34"}};
+  for (const auto& [name, text] : profile) {
+    const auto* label = hall.findChild<QLabel*>(name);
+    ASSERT_TRUE(label) << name;
+    EXPECT_EQ(label->text(), text);
+    EXPECT_TRUE(label->isVisible()) << name;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text)) << name;
+    EXPECT_GT(TextPixelsOnTheBar(shot, AreaIn(hall, *label)), 10) << name;
+  }
+
+  // The tool buttons, left to right at the bar's right end, each big enough
+  // for its caption, which shows.
+  int right = 0;
+  for (const char* name : {"btnHomePage", "btnNetChoose", "btnHT", "btnExchange", "btnPersonBank",
+                           "btnAddGoldScore", "btnHelp"}) {
+    const auto* button = hall.findChild<QToolButton*>(name);
+    ASSERT_TRUE(button) << name;
+    EXPECT_TRUE(button->isVisible()) << name;
+    EXPECT_FALSE(button->text().isEmpty()) << name;
+    EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    EXPECT_GE(button->height(), button->sizeHint().height()) << name;
+    const QRect area = AreaIn(hall, *button);
+    EXPECT_GT(area.left(), right) << name;
+    right = area.right();
+    EXPECT_GT(TextPixelsOnTheBar(shot, area), 10) << name;
+  }
+  EXPECT_GT(right, hall.width() - 40);
+  EXPECT_LT(right, hall.width());
 }
 
 }  // namespace
