@@ -243,16 +243,10 @@ void TUserListPanel::AddUser(int id, const QString& nickName, uint16_t role, uin
     FRecords.push_back(std::move(record));
     FByID.insert(id, u);
     PlaceUser(u);
-    CountIn(*u, +1);
+    FCounts.Enter(*u);
     RefreshCaptions();
   }
   if (!edtSearch->text().isEmpty()) emit OnSearchAgain();
-}
-
-void TUserListPanel::CountIn(const TRoomUser& user, int delta) {
-  if (user.UserID > 0) FAllCount += delta;
-  if (IsManagerRole(user.Role)) FManagerCount += delta;
-  if (IsOnMic(user.MicState)) FMicCount += delta;
 }
 
 void TUserListPanel::RefreshCaptions() {
@@ -262,11 +256,11 @@ void TUserListPanel::RefreshCaptions() {
 QString TUserListPanel::TabCaption(int tab) const {
   switch (tab) {
     case 0:
-      return QStringLiteral("全部/%1").arg(FAllCount);
+      return QStringLiteral("全部/%1").arg(FCounts.All);
     case 1:
-      return QStringLiteral("管理/%1").arg(FManagerCount);
+      return QStringLiteral("管理/%1").arg(FCounts.Managers);
     case 2:
-      return QStringLiteral("麦序/%1").arg(FMicCount);
+      return QStringLiteral("麦序/%1").arg(FCounts.OnMic);
     default:
       return {};
   }
@@ -309,7 +303,7 @@ void TUserListPanel::RebuildRows() {
 void TUserListPanel::RemoveUser(int id) {
   TRoomUser* u = FindUser(id);
   if (!u) return;
-  CountIn(*u, -1);
+  FCounts.Leave(*u);
   DeleteRowOf(u);
   const int index = IndexOf(id);
   FUserIDs.removeAt(index);
@@ -324,7 +318,7 @@ void TUserListPanel::ClearUsers() {
   FRecords.clear();
   FUserIDs.clear();
   FByID.clear();
-  FAllCount = FManagerCount = FMicCount = 0;
+  FCounts = {};
   RefreshCaptions();
 }
 
@@ -346,10 +340,7 @@ void TUserListPanel::SetUserSeal(int id, int32_t sealImage) {
 void TUserListPanel::SetUserMicState(int id, int16_t state) {
   TRoomUser* u = FindUser(id);
   if (!u) return;
-  // Counted with the same rule as when the user was added, so that the
-  // counter cannot drift for states outside 1 to 20.
-  if (!IsOnMic(u->MicState) && IsOnMic(state)) ++FMicCount;
-  if (IsOnMic(u->MicState) && !IsOnMic(state)) --FMicCount;
+  FCounts.MicChanged(u->MicState, state);
   u->MicState = state;
   RefreshCaptions();
   // The row keeps its place and its tab until the list is rebuilt.
@@ -360,13 +351,12 @@ void TUserListPanel::SetUserMicState(int id, int16_t state) {
 void TUserListPanel::SetUserRole(int id, uint16_t role) {
   TRoomUser* u = FindUser(id);
   if (!u) return;
-  if (IsManagerRole(u->Role)) --FManagerCount;
+  FCounts.RoleChanged(u->Role, role);
   u->Role = role;
   u->SortKey = UserPriority(role, u->VipKind, u->StarKind);
   u->ManagerMark = HasManagerMarkFor(role, u->VipKind);
   DeleteRowOf(u);
   PlaceUser(u);
-  if (IsManagerRole(role)) ++FManagerCount;
   RefreshCaptions();
 }
 

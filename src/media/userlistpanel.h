@@ -77,9 +77,9 @@ class TUserListPanel : public QWidget {
   int CurrentTab() const { return FCurrentTab; }
   void SetCurrentTab(int tab);
   QString TabCaption(int tab) const;
-  int AllCount() const { return FAllCount; }
-  int ManagerCount() const { return FManagerCount; }
-  int MicCount() const { return FMicCount; }
+  int AllCount() const { return FCounts.All; }
+  int ManagerCount() const { return FCounts.Managers; }
+  int MicCount() const { return FCounts.OnMic; }
 
   // The rows as shown, top to bottom.
   int RowCount() const;
@@ -131,7 +131,6 @@ class TUserListPanel : public QWidget {
   QTreeWidgetItem* RowOf(const TRoomUser* user) const;
   void DeleteRowOf(const TRoomUser* user);
   void RebuildRows();
-  void CountIn(const TRoomUser& user, int delta);
   void RefreshCaptions();
   int IndexOf(int id) const;
   void RaiseSelect(QTreeWidgetItem* row, bool toGift);
@@ -142,9 +141,7 @@ class TUserListPanel : public QWidget {
   int FUserID = 0;
   int FRoomOwnerID = 0;
   int FCurrentTab = 0;
-  int FAllCount = 0;
-  int FManagerCount = 0;
-  int FMicCount = 0;
+  TUserCounts FCounts;
   QStringList FUserIDs;
   std::vector<std::unique_ptr<TRoomUser>> FRecords;  // parallel to FUserIDs
   QHash<int, TRoomUser*> FByID;

@@ -238,6 +238,22 @@ bool ShownInTab(const TRoomUser& user, int tab) {
   }
 }
 
+void TUserCounts::Count(const TRoomUser& user, int delta) {
+  if (user.UserID > 0) All += delta;
+  if (IsManagerRole(user.Role)) Managers += delta;
+  if (IsOnMic(user.MicState)) OnMic += delta;
+}
+
+void TUserCounts::MicChanged(int16_t oldState, int16_t newState) {
+  if (oldState <= 0 && newState > 0) ++OnMic;
+  if (oldState > 0 && newState <= 0) --OnMic;
+}
+
+void TUserCounts::RoleChanged(uint16_t oldRole, uint16_t newRole) {
+  if (oldRole > 24) --Managers;
+  if (newRole > 24) ++Managers;
+}
+
 QString UserHintText(const TRoomUser& user, int column) {
   const bool premium = IsPremiumRoomUser(user);
   const auto role = static_cast<uint8_t>(user.Role & 0xFF);

@@ -67,6 +67,25 @@ bool IsManagerRole(int role);
 bool IsOnMic(int micState);
 bool ShownInTab(const TRoomUser& user, int tab);
 
+// The counters of the three tabs. A user entering or leaving counts by what
+// it is: a positive ID, a manager role, on a microphone (the tab rules
+// above). A change of microphone state or role counts the step across the
+// line: a state above 0, a role above 24. Both wordings agree on every
+// microphone state (up to 4) and role code (up to 255) there is.
+struct TUserCounts {
+  int All = 0;
+  int Managers = 0;
+  int OnMic = 0;
+
+  void Enter(const TRoomUser& user) { Count(user, +1); }
+  void Leave(const TRoomUser& user) { Count(user, -1); }
+  void MicChanged(int16_t oldState, int16_t newState);
+  void RoleChanged(uint16_t oldRole, uint16_t newRole);
+
+ private:
+  void Count(const TRoomUser& user, int delta);
+};
+
 // The hint over a column of the row; empty means no hint. The nickname
 // hint has the ID in brackets on a second line after a carriage return.
 QString UserHintText(const TRoomUser& user, int column);

@@ -124,36 +124,96 @@ TEST(UserListOrder, RankThenArrivalAndReplacedRowsGoLast) {
   EXPECT_EQ(panel.UserList(), (QStringList{"10", "11", "12", "13", "14"}));
 }
 
+// The three tab captions, as the panel shows them.
+QStringList Captions(const TUserListPanel& panel) {
+  return {panel.pcUserList->tabText(0), panel.pcUserList->tabText(1), panel.pcUserList->tabText(2)};
+}
+
+QStringList Counted(int all, int managers, int mic) {
+  return {QStringLiteral("全部/%1").arg(all), QStringLiteral("管理/%1").arg(managers),
+          QStringLiteral("麦序/%1").arg(mic)};
+}
+
 TEST(UserListCounters, CountsCaptionsAndRemoval) {
   TUserListPanel panel;
-  EXPECT_EQ(panel.TabCaption(0), QStringLiteral("全部/0"));
+  EXPECT_EQ(Captions(panel), Counted(0, 0, 0));
   Add(panel, {.id = 0});  // listed, not counted
   Add(panel, {.id = 5, .role = 30, .mic = 1});
-  Add(panel, {.id = 6, .mic = 21});  // beyond the microphone states that count
-  panel.SetUserMicState(6, 0);       // was never counted in: nothing to count out
-  Add(panel, {.id = 5});             // already listed: ignored
+  Add(panel, {.id = 6});
+  Add(panel, {.id = 5});  // already listed: ignored
   EXPECT_EQ(panel.UserList().size(), 3);
-  EXPECT_EQ(panel.pcUserList->tabText(0), QStringLiteral("全部/2"));
-  EXPECT_EQ(panel.pcUserList->tabText(1), QStringLiteral("管理/1"));
-  EXPECT_EQ(panel.pcUserList->tabText(2), QStringLiteral("麦序/1"));
+  EXPECT_EQ(Captions(panel), Counted(2, 1, 1));
 
-  EXPECT_EQ(panel.MicCount(), 1);
   panel.SetUserMicState(6, 2);
-  EXPECT_EQ(panel.MicCount(), 2);
   panel.SetUserRole(6, 25);
-  EXPECT_EQ(panel.ManagerCount(), 2);
+  EXPECT_EQ(Captions(panel), Counted(2, 2, 2));
   panel.RemoveUser(5);
   panel.RemoveUser(999);
-  EXPECT_EQ(panel.pcUserList->tabText(0), QStringLiteral("全部/1"));
-  EXPECT_EQ(panel.pcUserList->tabText(1), QStringLiteral("管理/1"));
-  EXPECT_EQ(panel.pcUserList->tabText(2), QStringLiteral("麦序/1"));
+  EXPECT_EQ(Captions(panel), Counted(1, 1, 1));
   EXPECT_EQ(panel.FindUser(5), nullptr);
   EXPECT_EQ(ShownIDs(panel), (QList<int>{6, 0}));
 
   panel.ClearUsers();
   EXPECT_EQ(panel.RowCount(), 0);
   EXPECT_TRUE(panel.UserList().isEmpty());
-  EXPECT_EQ(panel.pcUserList->tabText(2), QStringLiteral("麦序/0"));
+  EXPECT_EQ(Captions(panel), Counted(0, 0, 0));
+}
+
+TEST(UserListCounters, EnteringAndLeavingCountWhatTheUserIs) {
+  const struct {
+    TNewUser user;
+    int all, managers, mic;
+  } cases[] = {
+      {{.id = 0}, 0, 0, 0},
+      {{.id = -3}, 0, 0, 0},
+      {{.id = 1}, 1, 0, 0},
+      {{.id = 1, .role = 24}, 1, 0, 0},
+      {{.id = 1, .role = 25}, 1, 1, 0},
+      {{.id = 1, .role = 255}, 1, 1, 0},
+      {{.id = 1, .role = 256}, 1, 0, 0},
+      {{.id = 1, .mic = -1}, 1, 0, 0},
+      {{.id = 1, .mic = 1}, 1, 0, 1},
+      {{.id = 1, .mic = 20}, 1, 0, 1},
+      {{.id = 1, .mic = 21}, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string what = "id " + std::to_string(c.user.id) + " role " +
+                             std::to_string(c.user.role) + " mic " + std::to_string(c.user.mic);
+    TUserListPanel panel;
+    Add(panel, c.user);
+    EXPECT_EQ(Captions(panel), Counted(c.all, c.managers, c.mic)) << what;
+    panel.RemoveUser(c.user.id);
+    EXPECT_EQ(Captions(panel), Counted(0, 0, 0)) << what;
+  }
+}
+
+TEST(UserListCounters, ChangesCountTheStepAcrossTheLine) {
+  // Microphone: +1 from 0 or less to above 0, -1 back.
+  const struct {
+    int16_t from, to;
+    int mic;
+  } states[] = {{0, 1, 1},  {-1, 4, 1}, {0, 21, 1}, {1, 0, 0},
+                {2, -1, 0}, {1, 2, 1},  {0, -1, 0}, {20, 21, 1}};
+  for (const auto& c : states) {
+    TUserListPanel panel;
+    Add(panel, {.id = 1, .mic = c.from});
+    panel.SetUserMicState(1, c.to);
+    EXPECT_EQ(panel.pcUserList->tabText(2), QStringLiteral("麦序/%1").arg(c.mic))
+        << c.from << " -> " << c.to;
+  }
+  // Role: -1 for an old role above 24, +1 for a new one above 24.
+  const struct {
+    uint16_t from, to;
+    int managers;
+  } roles[] = {{24, 25, 1}, {25, 24, 0}, {1, 256, 1},   {30, 50, 1},
+               {29, 1, 0},  {1, 24, 0},  {255, 300, 1}, {25, 25, 1}};
+  for (const auto& c : roles) {
+    TUserListPanel panel;
+    Add(panel, {.id = 1, .role = c.from});
+    panel.SetUserRole(1, c.to);
+    EXPECT_EQ(panel.pcUserList->tabText(1), QStringLiteral("管理/%1").arg(c.managers))
+        << c.from << " -> " << c.to;
+  }
 }
 
 TEST(UserListTabs, FilterRowsAndKeepThemUntilRebuilt) {
