@@ -55,8 +55,8 @@ class TChatBrowser : public QTextBrowser {
 
 struct THtmlChatView::TPicture {
   QString File;
-  QMovie* Movie = nullptr;  // owned by the view
-  QList<QUrl> Names;        // the names the page asked for it by
+  std::unique_ptr<QMovie> Movie;  // holds the file open while it plays
+  QList<QUrl> Names;              // the names the page asked for it by
 };
 
 namespace {
@@ -234,10 +234,13 @@ void THtmlChatView::ClearMessages() {
   if (!FHasPage) return;
   // The page is made anew rather than emptied by a selection: a document
   // keeps every text format it ever held (each nickname link is one) until
-  // it is reset, so only a reset keeps a long-running view from growing.
+  // it is reset, and every picture it ever showed until it is cleared, so
+  // only this keeps a long-running view from growing with what it showed.
+  // The pictures of the lines put back are loaded again.
+  wb->document()->clear();
   wb->setHtml(FTemplate);
   FPageLines.clear();
-  StopPictures();
+  FPictures.clear();
 }
 
 void THtmlChatView::RebuildPage() {
@@ -345,10 +348,10 @@ QVariant THtmlChatView::LoadPicture(const QUrl& name) {
     auto picture = std::make_unique<TPicture>();
     picture->File = file;
     picture->Names << name;
-    picture->Movie = new QMovie(file, QByteArray(), this);
+    picture->Movie = std::make_unique<QMovie>(file);
     if (picture->Movie->isValid() && picture->Movie->frameCount() != 1) {
       TPicture* shown = picture.get();
-      connect(shown->Movie, &QMovie::frameChanged, this, [this, shown] {
+      connect(shown->Movie.get(), &QMovie::frameChanged, this, [this, shown] {
         const QPixmap frame = shown->Movie->currentPixmap();
         for (const QUrl& url : shown->Names)
           wb->document()->addResource(QTextDocument::ImageResource, url, frame);
@@ -358,14 +361,9 @@ QVariant THtmlChatView::LoadPicture(const QUrl& name) {
       FPictures.push_back(std::move(picture));
       return shown->Movie->currentPixmap();
     }
-    delete picture->Movie;
   }
   const QImage image(file);
   return image.isNull() ? MissingPicture() : image;
-}
-
-void THtmlChatView::StopPictures() {
-  for (const auto& picture : FPictures) picture->Movie->stop();
 }
 
 void THtmlChatView::StartPictures(const QString& cleanHtml) {
@@ -386,6 +384,8 @@ QString THtmlChatView::ShownFile(const QString& file) {
   FShownFiles.insert(file, shown);
   return shown;
 }
+
+int THtmlChatView::HeldPictures() const { return static_cast<int>(FPictures.size()); }
 
 int THtmlChatView::PlayingPictures() const {
   return static_cast<int>(std::count_if(FPictures.begin(), FPictures.end(), [](const auto& p) {

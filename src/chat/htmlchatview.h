@@ -95,7 +95,9 @@ class THtmlChatView : public QWidget {
   QTextBrowser* Browser() const;
   QMenu* TextMenu() const { return FTextMenu; }
   QMenu* UserMenu() const { return FUserMenu; }
-  // Number of animated pictures currently playing.
+  // Number of animated pictures the view holds (those of the lines shown
+  // since the page was last emptied), and of those currently playing.
+  int HeldPictures() const;
   int PlayingPictures() const;
 
  signals:
@@ -113,7 +115,6 @@ class THtmlChatView : public QWidget {
   void InsertLine(const QString& cleanHtml);
   void RebuildPage();
   void ScrollToEnd();
-  void StopPictures();
   void StartPictures(const QString& cleanHtml);
   // The file a picture path shows (its letter case matched on disk).
   QString ShownFile(const QString& file);

@@ -510,6 +510,27 @@ TEST_F(ChatViewTest, AnimatedEmotionsPlayWhileTheyAreOnThePage) {
   EXPECT_EQ(view.PlayingPictures(), 1);
 }
 
+TEST_F(ChatViewTest, ATrimLetsGoOfThePicturesNoLineOnThePageShows) {
+  for (int n = 10; n < 20; ++n)
+    WriteFile(FApp + QStringLiteral("emotions/%1.gif").arg(n),
+              MakeGif({Qt::red, Qt::blue}, 8, 8, 2));
+  THtmlChatView view;
+  view.resize(300, 120);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.InitView();
+  for (int n = 10; n < 19; ++n) view.AddMessage(Emotion(n) + "<BR>");  // lines 1 to 9
+  AddNumbered(view, 10, 149);
+  view.AddMessage(Emotion(19) + "<BR>");  // line 150, among the five put back
+  QApplication::processEvents();
+  EXPECT_EQ(view.HeldPictures(), 10);
+
+  AddNumbered(view, 151, 151);
+  QApplication::processEvents();
+  EXPECT_EQ(view.HeldPictures(), 1);
+  EXPECT_EQ(view.PlayingPictures(), 1);
+}
+
 // The view as a user sees it after a busy while: names in the template's
 // colours, pictures in the text, whispers in red, the newest line at the
 // bottom.
