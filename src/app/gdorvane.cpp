@@ -71,7 +71,7 @@ void TgDorvane::DataModuleCreate(const TCatalogueStep& createCatalogues) {
   FResDLL = std::make_unique<TResDLL>(FAppPath + LibraryFileName(QStringLiteral("Dorvane")));
   gResDLL = FResDLL.get();
   LoadSkins();
-  if (createCatalogues) createCatalogues();
+  if (createCatalogues) FCatalogues = createCatalogues();
   LoadFilterList();
   LoadImageLists();
 }
@@ -100,6 +100,7 @@ void TgDorvane::LoadImageLists() {
 void TgDorvane::DataModuleDestroy() {
   if (gResDLL == FResDLL.get()) gResDLL = nullptr;
   FResDLL.reset();
+  FCatalogues.reset();
   // The skin goes with the module that holds it: windows made after this
   // (another module, a test) must not inherit it.
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -14,12 +14,20 @@
 #include "app/resdll.h"
 #include "app/skin.h"
 
+// The shared catalogues (emotions, room and world gifts, colour words) as
+// the data module owns them: their types belong to a higher layer, which
+// reaches them through its own accessor.
+class TDataModuleCatalogues {
+ public:
+  virtual ~TDataModuleCatalogues() = default;
+};
+
 class TgDorvane {
  public:
-  // Creates the shared catalogues. The module calls it at its place in the
-  // creation order (after the skins, before the word filter list); the
-  // catalogues belong to a higher layer than this module.
-  using TCatalogueStep = std::function<void()>;
+  // Creates the shared catalogues, empty. The module calls it at its place
+  // in the creation order (after the skins, before the word filter list)
+  // and frees what it made in DataModuleDestroy.
+  using TCatalogueStep = std::function<std::unique_ptr<TDataModuleCatalogues>()>;
 
   // Runs DataModuleCreate. An error on the way (for instance a missing
   // Filter.txt) goes to the application-wide error handler, which logs it;
@@ -34,6 +42,9 @@ class TgDorvane {
   const QString& AppFolder() const { return FAppPath; }
   // The resource library loader; nullptr only if creation failed before it.
   TResDLL* ResDLL() const { return FResDLL.get(); }
+  // The shared catalogues; nullptr without a creation step or after a
+  // creation error before them.
+  TDataModuleCatalogues* Catalogues() const { return FCatalogues.get(); }
 
   TImageList imgLstUserOrder{16, 16};  // "UserLevel" cells, then "UserOrder" cells
   TImageList FaceList;                 // 40x40 head pictures
@@ -58,6 +69,7 @@ class TgDorvane {
 
   QString FAppPath;
   std::unique_ptr<TResDLL> FResDLL;
+  std::unique_ptr<TDataModuleCatalogues> FCatalogues;
 };
 
 // The program's data module and its resource library loader (nullptr

@@ -34,7 +34,10 @@ class DataModuleTest : public testing::Test {
 
   TTestProgramFolder program;
   int catalogueCalls = 0;
-  TgDorvane::TCatalogueStep countCatalogues = [this] { ++catalogueCalls; };
+  TgDorvane::TCatalogueStep countCatalogues = [this] {
+    ++catalogueCalls;
+    return std::make_unique<TDataModuleCatalogues>();
+  };
 };
 
 void ExpectNoResourceImageList(const TgDorvane& m) {
@@ -113,7 +116,8 @@ TEST_F(DataModuleTest, AMissingFilterFileLeavesOneLogLineAndNoImageLists) {
 
 TEST_F(DataModuleTest, AFailingCatalogueStepStopsTheCreationBeforeTheWordList) {
   WriteFilter();
-  TgDorvane module([] { throw EAppError("catalogue failed"); });
+  TgDorvane module(
+      []() -> std::unique_ptr<TDataModuleCatalogues> { throw EAppError("catalogue failed"); });
   EXPECT_FALSE(module.skinData1.IsEmpty());  // the skins come before the catalogues
   EXPECT_TRUE(module.FilterList.isEmpty());
   ExpectNoResourceImageList(module);
@@ -135,6 +139,29 @@ TEST(DataModule, WithoutSkinsOrLibraryWindowsAreUnskinnedAndListsEmptyWithoutAny
     EXPECT_EQ(module.FilterList, QStringList{"word"});
   }
   EXPECT_TRUE(program.LogFiles().isEmpty());
+}
+
+TEST_F(DataModuleTest, TheModuleHoldsTheCataloguesAndFreesThemAfterTheResourceLibrary) {
+  WriteFilter();
+  struct TWatchedCatalogues : TDataModuleCatalogues {
+    explicit TWatchedCatalogues(QStringList& freed) : Freed(freed) {}
+    ~TWatchedCatalogues() override {
+      Freed << (gResDLL ? "catalogues" : "catalogues after library");
+    }
+    QStringList& Freed;
+  };
+  QStringList freed;
+  TDataModuleCatalogues* made = nullptr;
+  {
+    TgDorvane module([&] {
+      auto catalogues = std::make_unique<TWatchedCatalogues>(freed);
+      made = catalogues.get();
+      return catalogues;
+    });
+    EXPECT_EQ(module.Catalogues(), made);
+    EXPECT_TRUE(freed.isEmpty());
+  }
+  EXPECT_EQ(freed, QStringList{"catalogues after library"});
 }
 
 TEST_F(DataModuleTest, TheResourceLoaderIsTheProgramsWhileTheModuleLives) {

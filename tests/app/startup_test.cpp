@@ -42,7 +42,10 @@ class TStepRecorder : public IStartupWindows {
     parts.SetApplication = [this](QCoreApplication* app) {
       Steps << (app == qApp ? "bind application" : app ? "bind other" : "unbind application");
     };
-    parts.CreateCatalogues = [this] { Steps << "catalogues"; };
+    parts.CreateCatalogues = [this] {
+      Steps << "catalogues";
+      return std::unique_ptr<TDataModuleCatalogues>();
+    };
     parts.Windows = this;
     parts.MessageLoop = [this] {
       Steps << "message loop";

@@ -1,0 +1,23 @@
+#include "room/catalogues.h"
+
+#include <gtest/gtest.h>
+
+// The rooms and the lobby find the catalogues the program's data module
+// made, and nothing once the module is gone.
+TEST(ProgramCataloguesTest, AreThoseOfTheDataModuleWhileItLives) {
+  EXPECT_EQ(ProgramCatalogues(), nullptr);
+  {
+    TgDorvane module(TCatalogues::Create);
+    gDorvane = &module;
+    TCatalogues* catalogues = ProgramCatalogues();
+    ASSERT_NE(catalogues, nullptr);
+    EXPECT_EQ(catalogues, module.Catalogues());
+    EXPECT_EQ(catalogues->Emotions.Count(), 0);
+    EXPECT_NE(&catalogues->RoomGifts, &catalogues->WorldGifts);
+    gDorvane = nullptr;
+  }
+  TgDorvane withoutCatalogues;
+  gDorvane = &withoutCatalogues;
+  EXPECT_EQ(ProgramCatalogues(), nullptr);
+  gDorvane = nullptr;
+}
