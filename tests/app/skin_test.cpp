@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,7 +197,7 @@ TEST_F(SkinTest, DemoWindowWithTheShippedSkin) {
   column->addLayout(body);
 
   const QImage shot = window.grab().toImage();
-  shot.save(QDir::tempPath() + "/velora-skin1-demo.png");
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "skin1-demo.png"));
   // The look: a blue top bar, a warm orange exit button.
   const QRgb bar = shot.pixel(4, top->height() / 2);
   EXPECT_GT(qBlue(bar), qRed(bar) + 60);

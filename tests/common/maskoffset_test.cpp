@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "common/inifile.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(MaskOffSetTest, MenuShowsTheCaptionsWithChecksAndAClickSavesAtOnce) {
   menu.adjustSize();
   const QImage shot = menu.grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  shot.save(QDir::tempPath() + "/velora-maskoff-menu.png");
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "maskoff-menu.png"));
 }
 
 TEST_F(MaskOffSetTest, FillingAnotherMenuLeavesTheFirstOneAlone) {

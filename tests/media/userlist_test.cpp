@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "common/gbk.h"
 #include "media/userlistdelegate.h"
 #include "media/userlistpanel.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -425,7 +425,7 @@ TEST(UserListDrawing, StripesColoursAndAPicture) {
   Add(panel, {.id = 10005, .camera = true}, QStringLiteral("游客"));
   panel.ShowUser(10005);
   const QImage shot = panel.grab().toImage();
-  shot.save(QStringLiteral("%1/userlist.png").arg(QDir::tempPath()));
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "userlist.png"));
 
   auto pixelAt = [&](int row, int x) {
     const QRect r = panel.lvUserList->visualItemRect(panel.lvUserList->topLevelItem(row));

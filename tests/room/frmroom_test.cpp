@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -959,5 +958,5 @@ TEST_F(RoomTest, GrabOfARoomWithUsersAndLines) {
   room->OnRoomNote(gbk::encode(QStringLiteral("本房间公告")).constData());
   const QImage shot = room->grab().toImage();
   EXPECT_EQ(shot.size(), QSize(1008, 720));
-  EXPECT_TRUE(shot.save(QDir::tempPath() + "/frmroom.png"));
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "frmroom.png"));
 }
