@@ -2,6 +2,13 @@
 // three emotion pictures each) with its 150-line trim: lines appended per
 // second, the slowest single append, and the heap in use after 1,000 and
 // after 100,000 lines (the trim must keep it from growing).
+//
+// Single heap figures move by some tens of KiB without any growth: the
+// first thousands of lines fill the toolkit's glyph caches, and its painting
+// starts and ends worker threads whose allocator caches count as heap in
+// use. So the heap is also sampled every 15,000 lines from line 10,000 on,
+// and the slope of those samples (what grows with the number of lines) is
+// reported beside their spread (the noise).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "chat/htmlchatview.h"
 #include "common/apppath.h"
@@ -62,6 +71,9 @@ QByteArray MakeGif(const QList<QColor>& frames, int side, int delayCs) {
 
 QString g_folder;
 
+// Line numbers of a fixed width: line 100,000 is as long as line 1,000.
+QString Number(int n) { return QStringLiteral("%1").arg(n, 6, 10, QChar('0')); }
+
 QString MixedLine(int n) {
   const QString picture = QStringLiteral("<img src=\"%1emotions/%2.gif\">");
   const QString pictures = picture.arg(g_folder).arg(1) + picture.arg(g_folder).arg(2 + n % 2) +
@@ -70,22 +82,42 @@ QString MixedLine(int n) {
     return QStringLiteral(
                "<FONT STYLE=\"FONT:bold; color: black\">【系统消息】</FONT><FONT STYLE=\"color: "
                "black\">欢迎第%1位用户</FONT><BR>")
-        .arg(n);
+        .arg(Number(n));
   if (n % 5 == 0)
     return QStringLiteral(
                "<FONT class=\"red\">您 对 </FONT><a href=\"id:%1:小红\" class=\"red\">小红(%1)</a>"
                "<FONT class=\"red\"> 悄悄说: </FONT>晚上好%2<BR>")
-        .arg(n)
-        .arg(pictures);
+        .arg(Number(n), pictures);
   return QStringLiteral(
              "<a href=\"id:%1:用户%1\" class=\"nickrgb\">用户%1(%1)</a><FONT class=\"nickrgb\"> 对 "
              "大家 说: </FONT><FONT STYLE=\"font:10pt 宋体; color:#000000\">第%1条消息 "
              "%2</FONT><BR>")
-      .arg(n)
-      .arg(pictures);
+      .arg(Number(n), pictures);
 }
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
+
+struct THeapSample {
+  double Line;
+  double KiB;
+};
+
+// Least-squares slope of the samples, in KiB per 10,000 lines.
+double SlopePer10k(const std::vector<THeapSample>& samples) {
+  double meanLine = 0;
+  double meanKiB = 0;
+  for (const THeapSample& s : samples) {
+    meanLine += s.Line / samples.size();
+    meanKiB += s.KiB / samples.size();
+  }
+  double covariance = 0;
+  double variance = 0;
+  for (const THeapSample& s : samples) {
+    covariance += (s.Line - meanLine) * (s.KiB - meanKiB);
+    variance += (s.Line - meanLine) * (s.Line - meanLine);
+  }
+  return variance > 0 ? covariance / variance * 10000 : 0;
+}
 
 void BM_AppendMixedLines(benchmark::State& state) {
   const bool scroll = state.range(0) != 0;
@@ -99,7 +131,7 @@ void BM_AppendMixedLines(benchmark::State& state) {
     view.SetEnableScroll(scroll);
     double slowest = 0;
     size_t heapAt1k = 0;
-    size_t heapAt10k = 0;
+    std::vector<THeapSample> samples;  // lines 10,000, 25,000, 40,000, ...
     const int lines = static_cast<int>(state.range(1));
     double appending = 0;  // seconds spent in AddMessage
     for (int n = 1; n <= lines; ++n) {
@@ -113,19 +145,26 @@ void BM_AppendMixedLines(benchmark::State& state) {
       // The program's event loop runs between lines (painting, the
       // pictures' frames); here it runs every ten lines, untimed.
       if (n % 10 == 0) QApplication::processEvents();
+      // These lines are all at the same place of the trim cycle, 99 lines
+      // after a trim, so the page holds as many lines at each.
       if (n == 1000) heapAt1k = HeapInUse();
-      if (n == 10000) heapAt10k = HeapInUse();
+      if (n >= 10000 && (n - 10000) % 15000 == 0)
+        samples.push_back({double(n), HeapInUse() / 1024.0});
     }
-    // The lines 1,000, 10,000 and 100,000 are at the same place of the trim
-    // cycle, 99 lines after a trim, so the page holds as many lines at each.
     const size_t heapAtEnd = HeapInUse();
     state.counters["lines_per_s"] = lines / appending;
     state.counters["slowest_ms"] = slowest;
     state.counters["heap_1k_KiB"] = heapAt1k / 1024.0;
     state.counters["heap_end_KiB"] = heapAtEnd / 1024.0;
     state.counters["heap_growth_KiB"] = (double(heapAtEnd) - double(heapAt1k)) / 1024.0;
-    if (heapAt10k > 0 && lines > 10000)
-      state.counters["heap_growth_from_10k_KiB"] = (double(heapAtEnd) - double(heapAt10k)) / 1024.0;
+    if (samples.size() > 1) {
+      const auto [least, most] = std::minmax_element(
+          samples.begin(), samples.end(),
+          [](const THeapSample& a, const THeapSample& b) { return a.KiB < b.KiB; });
+      state.counters["heap_growth_from_10k_KiB"] = heapAtEnd / 1024.0 - samples.front().KiB;
+      state.counters["heap_slope_KiB_per_10k"] = SlopePer10k(samples);
+      state.counters["heap_spread_from_10k_KiB"] = most->KiB - least->KiB;
+    }
   }
 }
 BENCHMARK(BM_AppendMixedLines)
