@@ -566,7 +566,7 @@ TEST_F(ChatViewTest, RendersLikeAChatLog) {
   }
   QApplication::processEvents();
   const QImage shot = view.grab().toImage();
-  shot.save(QDir::tempPath() + "/velora-chatview.png");
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "chatview.png"));
   EXPECT_TRUE(view.PageText().contains("第299条消息"));
   EXPECT_FALSE(view.PageText().contains("第144条消息"));
   int nick = 0;

@@ -4,13 +4,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "common/apppath.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_F(RoomNoteTest, APictureIsTiledCentredWithoutMargin) {
   EXPECT_EQ(shot.pixelColor(5, 30), QColor(Qt::red));  // 5 = 145 - 140: a tile's left edge
   EXPECT_EQ(shot.pixelColor(4, 30), QColor(Qt::blue));
   FNote.SetNote("<b>房间公告：</b>欢迎光临 <font color=\"#FFFFFF\">Welcome</font>");
-  Shot().save(QDir::tempPath() + "/velora-roomnote.png");
+  EXPECT_TRUE(testpaths::KeepPicture(Shot(), "roomnote.png"));
 }
 
 TEST_F(RoomNoteTest, AnUnreadablePictureFallsBackToTheColour) {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "common/apppath.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(RollingTipPanel, RollsWhileShownAndLooksLikeThePage) {
   EXPECT_TRUE(panel.IsRolling());
   for (int i = 0; i < 100; ++i) panel.Step();
   const QImage shot = panel.grab().toImage();
-  shot.save(QDir::tempPath() + "/velora-ticker.png");
+  EXPECT_TRUE(testpaths::KeepPicture(shot, "ticker.png"));
   EXPECT_EQ(shot.pixelColor(1, 1), QColor(Qt::white));
   int dark = 0;
   int red = 0;
