@@ -4,15 +4,13 @@
 
 #include <enet/enet.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <chrono>
-#include <csignal>
 #include <list>
 #include <map>
 
 #include "room.pb.h"
+#include "serviceprogram.h"
 #include "tests/service/web_fixture.h"
 
 namespace {
@@ -134,47 +132,6 @@ class RoomClient {
   bool FEnded = false;
 };
 
-// The program with every port from the kernel.
-class ServiceProgram {
- public:
-  explicit ServiceProgram(const QTemporaryDir& dir) {
-    const QString config = dir.filePath(QStringLiteral("velora-service.conf"));
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write("lobby_port = 0\nroom_port = 0\nweb_port = 0\ndatabase = " +
-               dir.filePath(QStringLiteral("service.db")).toUtf8() + "\n");
-    file.close();
-    FProcess.start(QStringLiteral(VELORA_SERVICE_PROGRAM), {QStringLiteral("--config"), config});
-  }
-  ~ServiceProgram() {
-    ::kill(static_cast<pid_t>(FProcess.processId()), SIGTERM);
-    if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-
-  bool WaitUntilReady() {
-    const QRegularExpression ready(
-        QStringLiteral("velora-service ready.* rooms=(\\d+).* web=(\\d+)"));
-    QByteArray output;
-    while (FProcess.waitForReadyRead(10000)) {
-      output += FProcess.readAllStandardOutput();
-      const auto match = ready.match(QString::fromUtf8(output));
-      if (!match.hasMatch()) continue;
-      FRoomPort = static_cast<uint16_t>(match.captured(1).toUInt());
-      FWebPort = static_cast<uint16_t>(match.captured(2).toUInt());
-      return true;
-    }
-    return false;
-  }
-  uint16_t RoomPort() const { return FRoomPort; }
-  uint16_t WebPort() const { return FWebPort; }
-
- private:
-  QProcess FProcess;
-  uint16_t FRoomPort = 0;
-  uint16_t FWebPort = 0;
-};
-
 using Counts = std::map<int64_t, int>;
 
 // The online count of every room row on a page; a room listed twice with
@@ -219,7 +176,7 @@ class WebOnline : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
-    FProgram = std::make_unique<ServiceProgram>(FDir);
+    FProgram = std::make_unique<TServiceProgram>(TServiceProgram::WriteKernelPortsConfig(FDir));
     ASSERT_TRUE(FProgram->WaitUntilReady());
     FWeb = std::make_unique<httplib::Client>("127.0.0.1", FProgram->WebPort());
     FWeb->set_read_timeout(10, 0);
@@ -252,7 +209,7 @@ class WebOnline : public ::testing::Test {
   }
 
   QTemporaryDir FDir;
-  std::unique_ptr<ServiceProgram> FProgram;
+  std::unique_ptr<TServiceProgram> FProgram;
   std::unique_ptr<httplib::Client> FWeb;
   std::list<RoomClient> FClients;
   Counts FLastSeen;

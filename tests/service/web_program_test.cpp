@@ -2,60 +2,12 @@
 // line, links that name the configured room server, and accounts made on
 // the pages that log in at the lobby port.
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <csignal>
-
 #include "common/lobbymessages.h"
 #include "lobbyclient.h"
+#include "serviceprogram.h"
 #include "tests/service/web_fixture.h"
 
 namespace {
-
-// The program with every port from the kernel; its ports from the ready line.
-class ServiceProgram {
- public:
-  explicit ServiceProgram(const QTemporaryDir& dir) {
-    const QString config = dir.filePath(QStringLiteral("velora-service.conf"));
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(
-        "lobby_port = 0\nroom_port = 0\nweb_port = 0\nroom_server = 10.9.8.7,0\n"
-        "database = " +
-        dir.filePath(QStringLiteral("service.db")).toUtf8() + "\n");
-    file.close();
-    FProcess.start(QStringLiteral(VELORA_SERVICE_PROGRAM), {QStringLiteral("--config"), config});
-  }
-  ~ServiceProgram() {
-    ::kill(static_cast<pid_t>(FProcess.processId()), SIGTERM);
-    if (!FProcess.waitForFinished(10000)) FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-
-  // The port of the module on the ready line, 0 when the program ended first.
-  bool WaitUntilReady() {
-    const QRegularExpression ready(
-        QStringLiteral("velora-service ready.* lobby=(\\d+).* web=(\\d+)"));
-    QByteArray output;
-    while (FProcess.waitForReadyRead(10000)) {
-      output += FProcess.readAllStandardOutput();
-      const auto match = ready.match(QString::fromUtf8(output));
-      if (!match.hasMatch()) continue;
-      FLobbyPort = static_cast<uint16_t>(match.captured(1).toUInt());
-      FWebPort = static_cast<uint16_t>(match.captured(2).toUInt());
-      return true;
-    }
-    return false;
-  }
-  uint16_t LobbyPort() const { return FLobbyPort; }
-  uint16_t WebPort() const { return FWebPort; }
-
- private:
-  QProcess FProcess;
-  uint16_t FLobbyPort = 0;
-  uint16_t FWebPort = 0;
-};
 
 std::optional<TLoginResult> LogIn(uint16_t lobbyPort, const std::string& account,
                                   const std::string& password) {
@@ -72,7 +24,8 @@ std::optional<TLoginResult> LogIn(uint16_t lobbyPort, const std::string& account
 
 TEST(WebProgram, PagesOnTheAnnouncedPortHandOutAccountsThatLogInAtTheLobby) {
   QTemporaryDir dir;
-  ServiceProgram program(dir);
+  TServiceProgram program(
+      TServiceProgram::WriteKernelPortsConfig(dir, "room_server = 10.9.8.7,0\n"));
   ASSERT_TRUE(program.WaitUntilReady());
   ASSERT_NE(program.WebPort(), 0);
   httplib::Client web("127.0.0.1", program.WebPort());
