@@ -180,17 +180,10 @@ BankOutcome Store::MoveCoins(int64_t number, BankOperation operation, int64_t am
 }
 
 bool Store::ChangeCoins(int64_t number, int64_t delta) {
-  std::lock_guard lock(FLock);
-  FDb.Prepare(
-         "UPDATE accounts SET coins = coins + ? WHERE number = ? AND coins + ? >= 0 AND "
-         "coins + ? <= ?")
-      .Bind(1, delta)
-      .Bind(2, number)
-      .Bind(3, delta)
-      .Bind(4, delta)
-      .Bind(5, kMaxCoins)
-      .Run();
-  return FDb.Changes() == 1;
+  return ChangeBalance(
+      "UPDATE accounts SET coins = coins + ? WHERE number = ? AND coins + ? >= 0 AND "
+      "coins + ? <= ?",
+      number, delta);
 }
 
 bool Store::TransferCoins(int64_t from, int64_t to, int64_t amount) {
@@ -215,10 +208,15 @@ bool Store::TransferCoins(int64_t from, int64_t to, int64_t amount) {
 }
 
 bool Store::ChangePoints(int64_t number, int64_t delta) {
+  return ChangeBalance(
+      "UPDATE accounts SET points = points + ? WHERE number = ? AND points + ? >= 0 AND "
+      "points + ? <= ?",
+      number, delta);
+}
+
+bool Store::ChangeBalance(const char* update, int64_t number, int64_t delta) {
   std::lock_guard lock(FLock);
-  FDb.Prepare(
-         "UPDATE accounts SET points = points + ? WHERE number = ? AND points + ? >= 0 AND "
-         "points + ? <= ?")
+  FDb.Prepare(update)
       .Bind(1, delta)
       .Bind(2, number)
       .Bind(3, delta)

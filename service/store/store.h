@@ -112,6 +112,9 @@ class Store {
   }
 
  private:
+  // Runs Update, a balance change with the parameters delta, number, delta,
+  // delta, limit; true when it changed the account.
+  bool ChangeBalance(const char* update, int64_t number, int64_t delta);
   std::optional<Account> FindAccountWhere(const char* where,
                                           const std::function<void(Statement&)>& bind);
 
