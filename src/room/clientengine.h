@@ -167,6 +167,11 @@ class IClientEngine : public IEngineRefCounted {
   // releases the creator's reference.
   /* 39 */ virtual void ReleaseEngine() = 0;
   /* 40 */ virtual void ShakeUser(uint32_t userId) = 0;
+  // The media relay's ticket (common/mediarelay.h, 24 bytes) with which this
+  // user publishes the own stream (streamUserId = own ID) or watches the
+  // stream of streamUserId; copied into buffer. Returns the bytes written,
+  // 0 when there is none (not entered, buffer too small).
+  /* 41 */ virtual int32_t GetMediaTicket(uint32_t streamUserId, uint8_t* buffer, int32_t size) = 0;
 
  protected:
   ~IClientEngine() = default;

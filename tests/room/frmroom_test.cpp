@@ -123,6 +123,7 @@ class TFakeEngine : public TNullEngine {
   }
   void ReleaseEngine() override { Log(QStringLiteral("ReleaseEngine engine%1").arg(FNumber)); }
   void ShakeUser(uint32_t u) override { Log(QStringLiteral("ShakeUser %1").arg(u)); }
+  int32_t GetMediaTicket(uint32_t, uint8_t*, int32_t) override { return 0; }
 
  private:
   void Log(const QString& call) { W.Calls.append(call); }

@@ -51,6 +51,7 @@ class TNullEngine : public IClientEngine {
   void MuteUser(uint32_t, int32_t, uint32_t, uint8_t) override {}
   void ReleaseEngine() override {}
   void ShakeUser(uint32_t) override {}
+  int32_t GetMediaTicket(uint32_t, uint8_t*, int32_t) override { return 0; }
 
   TRoomSelfInfo Me{};
   TRoomInfo Room{};

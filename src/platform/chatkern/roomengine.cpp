@@ -122,6 +122,8 @@ void TRoomEngine::SendChatText(uint32_t AUserIDTo, const char* ANickNameTo, uint
   Send(message);
 }
 
+int32_t TRoomEngine::GetMediaTicket(uint32_t, uint8_t*, int32_t) { return 0; }
+
 void TRoomEngine::ShakeUser(uint32_t userId) {
   vr::ClientMessage message;
   message.mutable_shake()->set_user_id(userId);

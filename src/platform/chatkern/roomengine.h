@@ -69,6 +69,7 @@ class TRoomEngine final : public IClientEngine {
   void MuteUser(uint32_t userId, int32_t kind, uint32_t durationMs, uint8_t mute) override;
   void ReleaseEngine() override;
   void ShakeUser(uint32_t userId) override;
+  int32_t GetMediaTicket(uint32_t streamUserId, uint8_t* buffer, int32_t size) override;
 
  private:
   enum class State { Idle, Connecting, Entering, Entered };
