@@ -23,6 +23,7 @@
 #include "app/skin.h"
 #include "common/digest.h"
 #include "common/log.h"
+#include "common/loginstate.h"
 #include "common/maskoffset.h"
 #include "common/userfont.h"
 #include "lobby/frmexitmsg.h"
@@ -377,7 +378,10 @@ void TfrmHall::OpenLobbyPage(const QString& address) {
 
 void TfrmHall::SetLobbyCaption(const QString& caption) { setWindowTitle(caption); }
 
-void TfrmHall::SetNetKind(int16_t netKind) { FNetKind = netKind; }
+void TfrmHall::SetNetKind(int16_t netKind) {
+  FNetKind = netKind;
+  ::NetKind() = netKind;
+}
 
 void TfrmHall::UseAccountSettings(const QString& configFile) {
   UserFont().Load(configFile);

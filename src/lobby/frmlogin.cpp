@@ -81,11 +81,6 @@ QPixmap DrawnBanner(const QSize& size) {
 }
 }  // namespace
 
-QString& LoginAccount() {
-  static QString account;
-  return account;
-}
-
 TfrmLogin::TSetup TfrmLogin::TSetup::ForProgram() {
   TSetup setup;
   setup.AppPath = ::AppPath();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/loginstate.h"
 #include "lobby/loginaccountview.h"
 #include "lobby/loginview.h"
 
@@ -36,9 +37,6 @@ class ILoginHost {
   virtual bool TakeUserLock(const QString& account) = 0;
   virtual void ReleaseUserLock() = 0;
 };
-
-// The logged-in account text, kept program-wide (set when a login completes).
-QString& LoginAccount();
 
 class TfrmLogin : public QDialog, public ILoginView, public ILoginAccountView {
   Q_OBJECT
