@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <QByteArray>
+
 #include <cstdint>
 
 namespace {
@@ -60,7 +62,7 @@ struct TXDisplay::TApi {
   }
 };
 
-TXDisplay::TXDisplay() : FApi(std::make_unique<TApi>()) {
+TXDisplay::TXDisplay(const QString& name) : FApi(std::make_unique<TApi>()) {
   TApi& a = *FApi;
   a.X11 = dlopen("libX11.so.6", RTLD_NOW);
   a.Xtst = dlopen("libXtst.so.6", RTLD_NOW);
@@ -84,7 +86,8 @@ TXDisplay::TXDisplay() : FApi(std::make_unique<TApi>()) {
     FProblem = "the X libraries lack a function the test needs";
     return;
   }
-  a.Dpy = a.OpenDisplay(nullptr);
+  const QByteArray displayName = name.toLocal8Bit();
+  a.Dpy = a.OpenDisplay(name.isEmpty() ? nullptr : displayName.constData());
   if (!a.Dpy) FProblem = "no X display (DISPLAY is not set or not reachable)";
 }
 

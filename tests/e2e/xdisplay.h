@@ -10,9 +10,10 @@
 
 class TXDisplay {
  public:
-  // Opens $DISPLAY; IsOpen() is false when there is none or the X
-  // libraries or the test extension are missing (Problem() says which).
-  TXDisplay();
+  // Opens the display of that name ($DISPLAY when empty); IsOpen() is
+  // false when there is none or the X libraries or the test extension are
+  // missing (Problem() says which).
+  explicit TXDisplay(const QString& name = QString());
   ~TXDisplay();
   TXDisplay(const TXDisplay&) = delete;
   TXDisplay& operator=(const TXDisplay&) = delete;
