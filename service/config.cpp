@@ -1,5 +1,7 @@
 #include "service/config.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,18 @@ std::optional<uint16_t> ParsePort(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value > 65535) return {};
   return static_cast<uint16_t>(value);
+}
+
+// Dotted IPv4 text in network byte order; empty when it is not one.
+std::optional<uint32_t> ParseIpv4(const std::string& text) {
+  in_addr address{};
+  if (inet_pton(AF_INET, text.c_str(), &address) != 1) return {};
+  return address.s_addr;
+}
+
+// An address that means "every interface" is no address to give a client.
+std::string Reachable(const std::string& address) {
+  return address == "0.0.0.0" ? "127.0.0.1" : address;
 }
 
 bool ValidVersion(const std::string& text) {
@@ -64,6 +78,19 @@ std::string Apply(ServiceConfig& config, const std::string& key, const std::stri
     return port(config.roomPort);
   } else if (key == "web_port") {
     return port(config.webPort);
+  } else if (key == "media_port") {
+    uint16_t parsed = 0;
+    if (std::string error = port(parsed); !error.empty()) return error;
+    config.mediaPort = parsed;
+  } else if (key == "media_address" || key == "media_second_address") {
+    const bool second = key == "media_second_address";
+    // "0" names no second address, as the notices say it.
+    if (second && (value.empty() || value == "0")) {
+      config.mediaSecondAddress.clear();
+      return {};
+    }
+    if (!ParseIpv4(value)) return "not an IPv4 address: " + value;
+    (second ? config.mediaSecondAddress : config.mediaAddress) = value;
   } else if (key == "database") {
     if (value.empty()) return "empty database path";
     config.databasePath = value;
@@ -85,6 +112,19 @@ std::vector<std::string> ServiceConfig::EffectiveRoomServers() const {
   if (!roomServers.empty()) return roomServers;
   const std::string host = bindAddress == "0.0.0.0" ? "127.0.0.1" : bindAddress;
   return {host + ",0"};
+}
+
+uint16_t ServiceConfig::EffectiveMediaPort() const {
+  if (mediaPort) return *mediaPort;
+  return roomPort != 0 && roomPort != 65535 ? static_cast<uint16_t>(roomPort + 1) : 0;
+}
+
+uint32_t ServiceConfig::MediaAddress() const {
+  return ParseIpv4(Reachable(mediaAddress.empty() ? bindAddress : mediaAddress)).value_or(0);
+}
+
+uint32_t ServiceConfig::MediaSecondAddress() const {
+  return mediaSecondAddress.empty() ? 0 : ParseIpv4(mediaSecondAddress).value_or(0);
 }
 
 ConfigResult ParseServiceConfig(const std::string& text, const std::string& sourceName) {

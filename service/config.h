@@ -15,6 +15,14 @@ struct ServiceConfig {
   uint16_t lobbyPort = 7400;  // lobby and bank
   uint16_t roomPort = 10086;
   uint16_t webPort = 8080;
+  // The media relay's UDP port; unset: the room port + 1, or 0 (the
+  // kernel picks) when the room port is 0.
+  std::optional<uint16_t> mediaPort;
+  // The relay's address the video notices give clients (IPv4); empty: the
+  // bind address. The second address serves users of another carrier;
+  // empty: none.
+  std::string mediaAddress;
+  std::string mediaSecondAddress;
   std::string databasePath = "velora.db";
   // Four-part version text; the default is the version of this build,
   // which is the client's own.
@@ -28,6 +36,10 @@ struct ServiceConfig {
 
   // The room server entries the lobby sends.
   std::vector<std::string> EffectiveRoomServers() const;
+  uint16_t EffectiveMediaPort() const;
+  // The notices' addresses, IPv4 in network byte order; 0 for none.
+  uint32_t MediaAddress() const;
+  uint32_t MediaSecondAddress() const;
 };
 
 struct ConfigResult {

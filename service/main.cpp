@@ -1,5 +1,5 @@
-// velora-service: the lobby and bank, the rooms and the web pages the
-// client talks to, in one program.
+// velora-service: the lobby and bank, the rooms, the media relay and the
+// web pages the client talks to, in one program.
 //
 //   velora-service [--config FILE]
 //
@@ -23,6 +23,7 @@
 #include "service/lobby/lobbyserver.h"
 #include "service/lobby/loginhandler.h"
 #include "service/log.h"
+#include "service/media/mediarelay.h"
 #include "service/rooms/roomservice.h"
 #include "service/store/store.h"
 #include "service/web/webservice.h"
@@ -124,9 +125,20 @@ int main(int argc, char** argv) {
   std::string error;
   if (!lobby.Start(error)) return Fail("lobby: " + error);
   ready.Add("lobby", lobby.Port());
-  rooms::RoomService roomService(*store);
+  // The relay first: the rooms tell it who may send and receive, and
+  // their notices name its port.
+  media::MediaRelay relay;
+  if (!relay.Start(config.bindAddress, config.EffectiveMediaPort())) {
+    return Fail("media: cannot bind UDP port " + std::to_string(config.EffectiveMediaPort()));
+  }
+  rooms::RoomServiceOptions roomOptions;
+  roomOptions.hall.media = &relay;
+  roomOptions.hall.mediaEndpoint = {config.MediaAddress(), config.MediaSecondAddress(),
+                                    relay.Port()};
+  rooms::RoomService roomService(*store, roomOptions);
   if (!roomService.Start(config.bindAddress, config.roomPort)) return Fail("rooms: cannot bind");
   ready.Add("rooms", roomService.Port());
+  ready.Add("media", relay.Port());
   web::WebOptions webOptions;
   webOptions.roomServerAddress = FirstRoomServerAddress(config);
   webOptions.onlineCount = [&roomService](int64_t room) { return roomService.OnlineCount(room); };
@@ -140,5 +152,7 @@ int main(int argc, char** argv) {
   servicelog::Info("service", "stopping on signal " + std::to_string(received));
   webService.Stop();
   lobby.Stop();
+  roomService.Stop();
+  relay.Stop();
   return 0;
 }
