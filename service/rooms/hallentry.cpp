@@ -2,8 +2,11 @@
 
 #include "service/rooms/roomhall.h"
 
+#include <openssl/rand.h>
+
 #include <algorithm>
 
+#include "service/log.h"
 #include "service/rooms/hallhelpers.h"
 #include "service/rooms/roomtexts.h"
 
@@ -76,6 +79,15 @@ void RoomHall::Enter(Member& member, const vr::EnterRequest& request) {
 
 void RoomHall::Admit(Member& member, LiveRoom& room) {
   const RoomRecord& record = room.record;
+  const uint32_t userId = static_cast<uint32_t>(member.account.number);
+  // A fresh secret at every admission: one that leaked from an earlier
+  // visit admits nobody. The relay learns it before the member does.
+  if (RAND_bytes(member.mediaSecret.data(), static_cast<int>(member.mediaSecret.size())) != 1) {
+    servicelog::Error(kModule, "no random bytes for a media secret; the member gets no media");
+    member.mediaSecret.fill(0);
+  } else if (FOptions.media) {
+    FOptions.media->AddMember(record.number, userId, member.mediaSecret);
+  }
   vr::ServerMessage welcome;
   vr::EnterResult* result = welcome.mutable_enter_result();
   result->set_ok(true);
@@ -103,10 +115,10 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
   settings->set_notice1(ToWire(record.notices[0]));
   settings->set_notice2(ToWire(record.notices[1]));
   settings->set_notice3(ToWire(record.notices[2]));
+  result->set_media_secret(member.mediaSecret.data(), member.mediaSecret.size());
   FOutbox.Send(member.session, welcome);
 
   member.entered = true;
-  const uint32_t userId = static_cast<uint32_t>(member.account.number);
   room.members[userId] = member.session;
   PublishOnline(room);
 
@@ -118,6 +130,12 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
     vr::ServerMessage entered;
     *entered.mutable_user_entered()->mutable_user() = UserOf(*other);
     FOutbox.Send(member.session, entered);
+  }
+  // And the streams running, of the holders it may see.
+  for (size_t slot = 0; slot < room.micSlots.size(); ++slot) {
+    const Member* holder = room.micSlots[slot] ? MemberIn(room, room.micSlots[slot]) : nullptr;
+    if (!holder || (holder->hidden && !seesHidden)) continue;
+    FOutbox.Send(member.session, VideoOpenedOf(*holder, 1, static_cast<uint16_t>(slot)));
   }
   vr::ServerMessage arrival;
   *arrival.mutable_user_entered()->mutable_user() = UserOf(member);
@@ -145,10 +163,13 @@ void RoomHall::Leave(Member& member, bool announce) {
   const uint32_t userId = static_cast<uint32_t>(member.account.number);
   const auto found = room->members.find(userId);
   if (found == room->members.end() || found->second != member.session) return;
-  if (IsPublicMic(member.micState)) FreePublicMic(*room, member);
+  const bool heldPublicMic = IsPublicMic(member.micState);
+  if (heldPublicMic) FreePublicMic(*room, member);
   room->micQueue.erase(std::remove(room->micQueue.begin(), room->micQueue.end(), userId),
                        room->micQueue.end());
   room->members.erase(found);
+  if (FOptions.media) FOptions.media->RemoveMember(room->record.number, userId);
+  member.mediaSecret.fill(0);
   PublishOnline(*room);
   if (room->members.empty()) {
     // Temporary managers last while the room runs: an empty room ends them.
@@ -164,6 +185,8 @@ void RoomHall::Leave(Member& member, bool announce) {
     *line.mutable_notice()->mutable_subject() = UserOf(member);
     FOutbox.Broadcast(Audience(*room, nullptr, 0), line);
   }
+  // The place it held goes to the head of the queue.
+  if (heldPublicMic) PromoteQueue(*room);
 }
 
 // Counted as an ordinary user's list shows the room: hidden users are not

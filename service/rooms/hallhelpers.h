@@ -15,6 +15,10 @@ inline constexpr uint32_t kOneDayMs = 86400000;
 inline bool IsPublicMic(int state) { return state == 1; }
 inline bool IsPrivateMic(int state) { return state >= 2 && state <= 4; }
 
+// The slot value of a private microphone's video notices: the window's
+// place with this bit set, so one field tells the two kinds apart.
+inline constexpr uint16_t kPrivateVideoSlot = 0x8000;
+
 // The room's switches as the rights rules read them.
 TRoomInfo InfoOf(const RoomRecord& record);
 

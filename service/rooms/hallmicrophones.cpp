@@ -22,22 +22,55 @@ void RoomHall::SetMicState(LiveRoom& room, Member& member, int state) {
 }
 
 void RoomHall::FreePublicMic(LiveRoom& room, Member& member) {
-  for (uint32_t& slot : room.micSlots) {
-    if (slot == member.account.number) slot = 0;
+  for (size_t slot = 0; slot < room.micSlots.size(); ++slot) {
+    if (room.micSlots[slot] != member.account.number) continue;
+    room.micSlots[slot] = 0;
+    CloseVideo(room, member, static_cast<uint16_t>(slot));
   }
 }
 
 void RoomHall::PromoteQueue(LiveRoom& room) {
-  for (uint32_t& slot : room.micSlots) {
-    while (slot == 0 && !room.micQueue.empty()) {
+  for (size_t slot = 0; slot < room.micSlots.size(); ++slot) {
+    while (room.micSlots[slot] == 0 && !room.micQueue.empty()) {
       const uint32_t next = room.micQueue.front();
       room.micQueue.pop_front();
       Member* member = MemberIn(room, next);
       if (!member) continue;
-      slot = next;
+      room.micSlots[slot] = next;
       SetMicState(room, *member, 1);
+      OpenVideo(room, *member, 1, static_cast<uint16_t>(slot));
     }
   }
+}
+
+vr::ServerMessage RoomHall::VideoOpenedOf(const Member& holder, int micKind, uint16_t slot) const {
+  vr::ServerMessage message;
+  vr::VideoOpened* opened = message.mutable_video_opened();
+  *opened->mutable_user() = UserOf(holder);
+  opened->set_mic_kind(micKind);
+  opened->set_slot(slot);
+  opened->set_address(FOptions.mediaEndpoint.address);
+  opened->set_second_address(FOptions.mediaEndpoint.secondAddress);
+  opened->set_port(FOptions.mediaEndpoint.port);
+  return message;
+}
+
+// The stream opens on the relay before anyone hears of it, so the first
+// hellos of the viewers find it.
+void RoomHall::OpenVideo(LiveRoom& room, const Member& holder, int micKind, uint16_t slot) {
+  if (FOptions.media) {
+    FOptions.media->OpenStream(room.record.number, static_cast<uint32_t>(holder.account.number));
+  }
+  FOutbox.Broadcast(Audience(room, &holder, 0), VideoOpenedOf(holder, micKind, slot));
+}
+
+void RoomHall::CloseVideo(LiveRoom& room, const Member& holder, uint16_t slot) {
+  const uint32_t userId = static_cast<uint32_t>(holder.account.number);
+  if (FOptions.media) FOptions.media->CloseStream(room.record.number, userId);
+  vr::ServerMessage message;
+  message.mutable_video_closed()->set_user_id(userId);
+  message.mutable_video_closed()->set_slot(slot);
+  FOutbox.Broadcast(Audience(room, &holder, 0), message);
 }
 
 void RoomHall::RequestMic(Member& member, int kind) {

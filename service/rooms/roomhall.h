@@ -18,17 +18,27 @@
 #include <string>
 #include <vector>
 
+#include "common/mediarelay.h"
 #include "common/ticks.h"
 #include "room.pb.h"
 #include "room/rights.h"
 #include "room/roomrecords.h"
 #include "service/lobby/peerbudget.h"
+#include "service/media/mediaadmission.h"
 #include "service/rooms/ipblocklist.h"
 #include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/store/store.h"
 
 namespace rooms {
+
+// Where the clients reach the media relay of this room server: what the
+// video notices carry. Addresses are IPv4 in network byte order.
+struct MediaEndpoint {
+  uint32_t address = 0;
+  uint32_t secondAddress = 0;  // for users of another carrier; 0 none
+  uint16_t port = 0;
+};
 
 struct HallOptions {
   // The tick counter the time rules read.
@@ -45,6 +55,10 @@ struct HallOptions {
   // it reaches anyone else.
   uint32_t burstMessages = 60;
   uint32_t messagesPerSecond = 20;
+  // The relay that admits the members' media sockets; none: the video
+  // notices are still sent, but nothing is forwarded.
+  media::MediaAdmission* media = nullptr;
+  MediaEndpoint mediaEndpoint;
 };
 
 class RoomHall {
@@ -81,6 +95,8 @@ class RoomHall {
     bool hasShaken = false;
     std::unique_ptr<PeerBudget> budget;
     bool floodLogged = false;
+    // Fresh at every admission; the relay knows it while the member stays.
+    mediarelay::Secret mediaSecret{};
   };
 
   struct LiveRoom {
@@ -124,6 +140,11 @@ class RoomHall {
   void SetMicState(LiveRoom& room, Member& member, int state);
   void FreePublicMic(LiveRoom& room, Member& member);
   void PromoteQueue(LiveRoom& room);
+  // The holder's stream on the relay and its notices to the room; slot is
+  // the value the notices carry.
+  void OpenVideo(LiveRoom& room, const Member& holder, int micKind, uint16_t slot);
+  void CloseVideo(LiveRoom& room, const Member& holder, uint16_t slot);
+  velora::room::ServerMessage VideoOpenedOf(const Member& holder, int micKind, uint16_t slot) const;
 
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);
