@@ -1,5 +1,9 @@
 #include "platform/chatkern/roomengine.h"
 
+#include <openssl/crypto.h>
+
+#include <cstring>
+
 #include "common/apppath.h"
 #include "common/gbk.h"
 
@@ -122,7 +126,16 @@ void TRoomEngine::SendChatText(uint32_t AUserIDTo, const char* ANickNameTo, uint
   Send(message);
 }
 
-int32_t TRoomEngine::GetMediaTicket(uint32_t, uint8_t*, int32_t) { return 0; }
+int32_t TRoomEngine::GetMediaTicket(uint32_t streamUserId, uint8_t* buffer, int32_t size) {
+  if (FState != State::Entered || !FMediaSecret || !buffer ||
+      size < static_cast<int32_t>(mediarelay::kTicketBytes)) {
+    return 0;
+  }
+  std::string ticket = mediarelay::EncodeTicket({streamUserId, FSelf.UserID(), *FMediaSecret});
+  std::memcpy(buffer, ticket.data(), ticket.size());
+  OPENSSL_cleanse(ticket.data(), ticket.size());
+  return static_cast<int32_t>(mediarelay::kTicketBytes);
+}
 
 void TRoomEngine::ShakeUser(uint32_t userId) {
   vr::ClientMessage message;
@@ -258,7 +271,11 @@ void TRoomEngine::OnLost() {
   }
 }
 
-void TRoomEngine::ForgetRoom() { FUsers.clear(); }
+void TRoomEngine::ForgetRoom() {
+  FUsers.clear();
+  if (FMediaSecret) OPENSSL_cleanse(FMediaSecret->data(), FMediaSecret->size());
+  FMediaSecret.reset();
+}
 
 void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
   THold hold(this);
@@ -308,6 +325,15 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
       break;
     case vr::ServerMessage::kSessionEnd:
       HandleSessionEnd(message.session_end());
+      break;
+    case vr::ServerMessage::kVideoOpened:
+      HandleVideoOpened(message.video_opened());
+      break;
+    case vr::ServerMessage::kVideoClosed:
+      if (FSink) {
+        FSink->OnVideoClose(message.video_closed().user_id(),
+                            static_cast<uint16_t>(message.video_closed().slot()));
+      }
       break;
     default:
       break;
@@ -359,6 +385,13 @@ void TRoomEngine::HandleEnterResult(const vr::EnterResult& result) {
   FTexts.SetNotice1(Text(room.notice1()));
   FTexts.SetNotice2(Text(room.notice2()));
   FTexts.SetNotice3(Text(room.notice3()));
+
+  FMediaSecret.reset();
+  if (result.media_secret().size() == mediarelay::kSecretBytes) {
+    mediarelay::Secret secret;
+    std::memcpy(secret.data(), result.media_secret().data(), secret.size());
+    FMediaSecret = secret;
+  }
 
   FState = State::Entered;
   if (FSink) {
@@ -462,6 +495,17 @@ void TRoomEngine::HandleRole(uint32_t userId, uint32_t role) {
 void TRoomEngine::HandleMuted(uint32_t userId, bool muted) {
   if (userId == FSelf.UserID()) FSelf.SetIsMuted(muted);
   if (FSink) FSink->OnUserMuted(userId, 0, muted ? 1 : 0);
+}
+
+void TRoomEngine::HandleVideoOpened(const vr::VideoOpened& opened) {
+  if (!FSink) return;
+  const vr::User& user = opened.user();
+  const bool own = user.user_id() == FSelf.UserID();
+  FSink->OnVideoOpen(own ? 1 : 0, user.user_id(), user.nick().c_str(),
+                     static_cast<uint16_t>(user.role()), static_cast<uint16_t>(user.vip_kind()),
+                     static_cast<int16_t>(opened.mic_kind()), static_cast<uint16_t>(opened.slot()),
+                     opened.address(), opened.second_address(),
+                     static_cast<uint16_t>(opened.port()));
 }
 
 void TRoomEngine::HandleSessionEnd(const vr::SessionEnd& end) {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "common/mediarelay.h"
 #include "platform/chatkern/chatlinehtml.h"
 #include "platform/chatkern/roomconnection.h"
 #include "room/clientengine.h"
@@ -91,6 +93,7 @@ class TRoomEngine final : public IClientEngine {
   void HandleRole(uint32_t userId, uint32_t role);
   void HandleMuted(uint32_t userId, bool muted);
   void HandleSessionEnd(const velora::room::SessionEnd& end);
+  void HandleVideoOpened(const velora::room::VideoOpened& opened);
   void ForgetRoom();
 
   TLineParty PartyOf(const velora::room::User& user) const;
@@ -110,6 +113,8 @@ class TRoomEngine final : public IClientEngine {
   TRoomInfo FRoom{};
   TRoomTexts FTexts{};
   std::map<uint32_t, TRoomUserInfo> FUsers;
+  // The member's media secret of this entry; gone with the room.
+  std::optional<mediarelay::Secret> FMediaSecret;
 };
 
 }  // namespace chatkern
