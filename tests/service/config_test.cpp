@@ -1,5 +1,6 @@
 // The service's settings file.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "common/version.h"
@@ -73,4 +74,41 @@ TEST(ServiceConfig, AMissingFileIsAnError) {
   const ConfigResult result = LoadServiceConfig("/nonexistent/velora-service.conf");
   EXPECT_FALSE(result.config);
   EXPECT_NE(result.error.find("cannot be read"), std::string::npos);
+}
+
+TEST(ServiceConfig, TheMediaRelaySitsBesideTheRooms) {
+  struct Case {
+    const char* what;
+    const char* text;
+    uint16_t port;
+    const char* address;  // dotted, as the notices carry it
+    const char* second;   // "0.0.0.0": none
+  } cases[] = {
+      {"the defaults", "", 10087, "127.0.0.1", "0.0.0.0"},
+      {"a moved room port", "room_port = 20000", 20001, "127.0.0.1", "0.0.0.0"},
+      {"room port from the kernel", "room_port = 0", 0, "127.0.0.1", "0.0.0.0"},
+      {"a port of its own", "room_port = 0\nmedia_port = 9000", 9000, "127.0.0.1", "0.0.0.0"},
+      {"the bind address", "bind = 10.0.0.5", 10087, "10.0.0.5", "0.0.0.0"},
+      {"every interface", "bind = 0.0.0.0", 10087, "127.0.0.1", "0.0.0.0"},
+      {"addresses of its own", "media_address = 203.0.113.7\nmedia_second_address = 198.51.100.9",
+       10087, "203.0.113.7", "198.51.100.9"},
+      {"no second address", "media_second_address = 0", 10087, "127.0.0.1", "0.0.0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ConfigResult result = ParseServiceConfig(c.text, "test.conf");
+    ASSERT_TRUE(result.config) << result.error;
+    EXPECT_EQ(result.config->EffectiveMediaPort(), c.port);
+    in_addr address{};
+    in_addr second{};
+    inet_pton(AF_INET, c.address, &address);
+    inet_pton(AF_INET, c.second, &second);
+    EXPECT_EQ(result.config->MediaAddress(), address.s_addr);
+    EXPECT_EQ(result.config->MediaSecondAddress(), second.s_addr);
+  }
+  for (const char* bad : {"media_port = 65536", "media_address = relay.example",
+                          "media_second_address = 1.2.3", "media_address ="}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseServiceConfig(bad, "test.conf").config);
+  }
 }

@@ -50,6 +50,7 @@ bool TServiceProgram::WaitUntilReady() {
       FLobbyPort = PortOf(line, QStringLiteral("lobby"));
       FRoomPort = PortOf(line, QStringLiteral("rooms"));
       FWebPort = PortOf(line, QStringLiteral("web"));
+      FMediaPort = PortOf(line, QStringLiteral("media"));
       return true;
     }
   }

@@ -29,6 +29,7 @@ class TServiceProgram {
   uint16_t LobbyPort() const { return FLobbyPort; }
   uint16_t RoomPort() const { return FRoomPort; }
   uint16_t WebPort() const { return FWebPort; }
+  uint16_t MediaPort() const { return FMediaPort; }
 
   // Asks the program to stop; its exit code, -1 when it did not end cleanly.
   int Stop();
@@ -42,4 +43,5 @@ class TServiceProgram {
   uint16_t FLobbyPort = 0;
   uint16_t FRoomPort = 0;
   uint16_t FWebPort = 0;
+  uint16_t FMediaPort = 0;
 };
