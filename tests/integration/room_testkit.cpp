@@ -39,9 +39,14 @@ bool ServiceProcess::Start(uint16_t roomPort) {
     if (!FProcess.waitForReadyRead(kStartMs)) break;
     out += FProcess.readAllStandardOutput();
   }
-  const qsizetype at = out.indexOf("rooms=");
-  if (at < 0) return false;
-  FRoomPort = static_cast<uint16_t>(out.mid(at + 6).split(' ').first().trimmed().toUInt());
+  auto portOf = [&out](const QByteArray& name) -> uint16_t {
+    const qsizetype at = out.indexOf(" " + name + "=");
+    if (at < 0) return 0;
+    return static_cast<uint16_t>(
+        out.mid(at + name.size() + 2).split(' ').first().trimmed().toUInt());
+  };
+  FRoomPort = portOf("rooms");
+  FMediaPort = portOf("media");
   return FRoomPort != 0;
 }
 
@@ -119,6 +124,19 @@ void RecordingSink::OnUserRole(uint32_t userId, uint16_t role) {
 
 void RecordingSink::OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) {
   Record("OnUserDetail", {QString::number(userId), QString::number(ip)});
+}
+
+void RecordingSink::OnVideoOpen(uint8_t isOwn, uint32_t userId, const char* nickName, uint16_t role,
+                                uint16_t vipKind, int16_t micKind, uint16_t slot, uint32_t address,
+                                uint32_t secondAddress, uint16_t port) {
+  Record("OnVideoOpen",
+         {QString::number(isOwn), QString::number(userId), FromGbk(nickName), QString::number(role),
+          QString::number(vipKind), QString::number(micKind), QString::number(slot),
+          QString::number(address), QString::number(secondAddress), QString::number(port)});
+}
+
+void RecordingSink::OnVideoClose(uint32_t userId, uint16_t slot) {
+  Record("OnVideoClose", {QString::number(userId), QString::number(slot)});
 }
 
 void RecordingSink::OnDisconnect(const char* text, int32_t kind) {

@@ -41,6 +41,8 @@ class ServiceProcess {
   bool Start(uint16_t roomPort = 0);
   void Stop();
   uint16_t RoomPort() const { return FRoomPort; }
+  // The media relay's UDP port off the ready line.
+  uint16_t MediaPort() const { return FMediaPort; }
   // Everything the service wrote to standard error so far.
   QString Log();
 
@@ -48,6 +50,7 @@ class ServiceProcess {
   QTemporaryDir FDir;
   QProcess FProcess;
   uint16_t FRoomPort = 0;
+  uint16_t FMediaPort = 0;
   QString FLog;
 };
 
@@ -92,9 +95,10 @@ class RecordingSink final : public IClientViewSink {
   void OnUserName(uint32_t, const char*, int16_t) override {}
   void OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) override;
   void OnRoomName(uint32_t, const char*) override {}
-  void OnVideoOpen(uint8_t, uint32_t, const char*, uint16_t, uint16_t, int16_t, uint16_t, uint32_t,
-                   uint32_t, uint16_t) override {}
-  void OnVideoClose(uint32_t, uint16_t) override {}
+  void OnVideoOpen(uint8_t isOwn, uint32_t userId, const char* nickName, uint16_t role,
+                   uint16_t vipKind, int16_t micKind, uint16_t slot, uint32_t address,
+                   uint32_t secondAddress, uint16_t port) override;
+  void OnVideoClose(uint32_t userId, uint16_t slot) override;
   void OnPrivateMicCut(uint32_t, const char*) override {}
   void OnDisconnect(const char* text, int32_t kind) override;
   void OnMessageToMe(uint32_t userId, const char* nickName, int32_t) override;

@@ -1,0 +1,134 @@
+// Two engines of the Chatkern library in one room of a real velora-service:
+// the microphone taker's stream as both see it, with tickets that the
+// service's media relay accepts.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "common/mediarelay.h"
+#include "room_testkit.h"
+
+using namespace roomtest;
+
+namespace {
+
+// A media client's socket on loopback.
+class MediaSocket {
+ public:
+  explicit MediaSocket(uint16_t relayPort) : FSocket(socket(AF_INET, SOCK_DGRAM, 0)) {
+    FRelay.sin_family = AF_INET;
+    FRelay.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    FRelay.sin_port = htons(relayPort);
+  }
+  ~MediaSocket() { close(FSocket); }
+  MediaSocket(const MediaSocket&) = delete;
+  MediaSocket& operator=(const MediaSocket&) = delete;
+
+  void Send(const std::string& bytes) {
+    sendto(FSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&FRelay),
+           sizeof FRelay);
+  }
+  std::optional<std::string> Receive() {
+    pollfd wait{FSocket, POLLIN, 0};
+    if (poll(&wait, 1, 5000) != 1) return std::nullopt;
+    char buffer[2048];
+    const ssize_t got = recv(FSocket, buffer, sizeof buffer, 0);
+    return got < 0 ? std::nullopt : std::optional<std::string>(std::string(buffer, got));
+  }
+  // Says hello with the engine's ticket; the relay's answer.
+  std::optional<mediarelay::PacketType> Hello(mediarelay::PacketType type, const uint8_t* ticket) {
+    const auto decoded = mediarelay::DecodeTicket(ticket, mediarelay::kTicketBytes);
+    if (!decoded) return std::nullopt;
+    Send(mediarelay::EncodeHello({type, 0, *decoded}));
+    const auto answer = Receive();
+    if (!answer) return std::nullopt;
+    const auto parsed =
+        mediarelay::DecodeAnswer(reinterpret_cast<const uint8_t*>(answer->data()), answer->size());
+    return parsed ? std::optional(parsed->type) : std::nullopt;
+  }
+
+ private:
+  int FSocket;
+  sockaddr_in FRelay{};
+};
+
+using Ticket = std::array<uint8_t, mediarelay::kTicketBytes>;
+
+std::optional<Ticket> TicketOf(Client& client, uint32_t stream) {
+  Ticket ticket{};
+  if (client.engine->GetMediaTicket(stream, ticket.data(), ticket.size()) !=
+      static_cast<int32_t>(ticket.size())) {
+    return std::nullopt;
+  }
+  return ticket;
+}
+
+TEST(RoomVideo, BothEnginesSeeTheTakersStreamOnTheRelayAndItsEnd) {
+  ServiceProcess service;
+  ASSERT_TRUE(service.Start());
+  ASSERT_NE(service.MediaPort(), 0);
+  Client owner;
+  Client alice;
+  ASSERT_TRUE(owner.Enter(service, kOwner, kPlainRoom));
+  ASSERT_TRUE(alice.Enter(service, kAlice, kPlainRoom));
+  alice.engine->RequestMic(1);
+  ASSERT_TRUE(
+      WaitFor([&] { return owner.sink.Has("OnVideoOpen") && alice.sink.Has("OnVideoOpen"); }));
+
+  // isOwn, user, nickname, role, VIP kind, microphone kind, slot, address,
+  // second address, port
+  const QString port = QString::number(service.MediaPort());
+  const QString address = QString::number(Loopback());
+  const QStringList seen = {"10005", "爱丽丝", "1", "100", "1", "0", address, "0", port};
+  EXPECT_EQ(owner.sink.Named("OnVideoOpen").back().args, QStringList({"0"}) + seen);
+  EXPECT_EQ(alice.sink.Named("OnVideoOpen").back().args, QStringList({"1"}) + seen);
+
+  // Tickets: the own stream's and the watched one's, each with its holder.
+  const auto publishing = TicketOf(alice, kAlice.id);
+  const auto watching = TicketOf(owner, kAlice.id);
+  ASSERT_TRUE(publishing && watching);
+  const auto own = mediarelay::DecodeTicket(publishing->data(), publishing->size());
+  const auto other = mediarelay::DecodeTicket(watching->data(), watching->size());
+  EXPECT_EQ(own->streamUserId, kAlice.id);
+  EXPECT_EQ(own->holderUserId, kAlice.id);
+  EXPECT_EQ(other->streamUserId, kAlice.id);
+  EXPECT_EQ(other->holderUserId, kOwner.id);
+  EXPECT_NE(own->secret, mediarelay::Secret{});
+  EXPECT_NE(own->secret, other->secret);
+  uint8_t small[mediarelay::kTicketBytes - 1];
+  EXPECT_EQ(alice.engine->GetMediaTicket(kAlice.id, small, sizeof small), 0);
+
+  // The relay takes them: Alice's packets reach the owner.
+  MediaSocket publisher(service.MediaPort());
+  MediaSocket viewer(service.MediaPort());
+  ASSERT_EQ(publisher.Hello(mediarelay::PacketType::PublishHello, publishing->data()),
+            mediarelay::PacketType::Accepted);
+  ASSERT_EQ(viewer.Hello(mediarelay::PacketType::ViewHello, watching->data()),
+            mediarelay::PacketType::Accepted);
+  const std::string rtp =
+      std::string("\x80\x60\x00\x01\x00\x00\x00\x01\x11\x22\x33\x44", 12) + "a frame";
+  publisher.Send(rtp);
+  EXPECT_EQ(viewer.Receive(), rtp);
+
+  alice.engine->LeaveMic();
+  ASSERT_TRUE(
+      WaitFor([&] { return owner.sink.Has("OnVideoClose") && alice.sink.Has("OnVideoClose"); }));
+  EXPECT_EQ(owner.sink.Named("OnVideoClose").back().args, QStringList({"10005", "0"}));
+  EXPECT_EQ(alice.sink.Named("OnVideoClose").back().args, QStringList({"10005", "0"}));
+  // The stream is gone from the relay too.
+  EXPECT_EQ(viewer.Hello(mediarelay::PacketType::ViewHello, watching->data()),
+            mediarelay::PacketType::Refused);
+
+  // A left room leaves no ticket behind.
+  owner.engine->LeaveRoom();
+  EXPECT_FALSE(TicketOf(owner, kAlice.id));
+}
+
+}  // namespace
