@@ -1,4 +1,5 @@
-// The room hall: the public microphone queue and private microphones.
+// The room hall: the public microphone queue with its streams, and private
+// microphones.
 
 #include "service/rooms/roomhall.h"
 

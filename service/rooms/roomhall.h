@@ -1,7 +1,8 @@
 #pragma once
 // The rooms of the service and everyone in them: entry checks, the user
-// lists, chat and whispers, shakes, dice, favourites, the microphone queue,
-// mutes, kicks, the black list, managers and IP queries. Every right the
+// lists, chat and whispers, shakes, dice, favourites, the microphone queue
+// with the streams of its holders on the media relay, mutes, kicks, the
+// black list, managers and IP queries. Every right the
 // client checks is checked here again, from the service's own records:
 // nothing a client claims about itself is believed.
 //
