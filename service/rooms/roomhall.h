@@ -2,9 +2,9 @@
 // The rooms of the service and everyone in them: entry checks, the user
 // lists, chat and whispers, shakes, dice, favourites, the microphone queue
 // with the streams of its holders on the media relay, mutes, kicks, the
-// black list, managers and IP queries. Every right the
-// client checks is checked here again, from the service's own records:
-// nothing a client claims about itself is believed.
+// black list, managers and IP queries. Every right the client checks is
+// checked here again, from the service's own records: nothing a client
+// claims about itself is believed.
 //
 // One thread drives a hall (the room service's network thread); it takes
 // no locks of its own. The store is thread-safe, and so are the online
