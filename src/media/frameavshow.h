@@ -149,6 +149,8 @@ class TframeAVShow : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -175,7 +177,6 @@ class TframeAVShow : public QWidget {
   bool FVideoOn = false;
   int FCaptureCount = 0;
   bool FFloating = false;
-  bool FFirstPictureShown = false;
   unsigned FShowing =
       0;  // one number per StartShow: a late first picture of an old show is dropped
   QByteArray FMediaTicket;
