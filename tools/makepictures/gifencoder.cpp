@@ -32,12 +32,18 @@ struct Box {
 };
 
 // Median cut over the colours of all frames, counted at 6 bits a channel.
-std::vector<QRgb> ChoosePalette(const QVector<QImage>& frames) {
+constexpr uint8_t kTransparentIndex = 255;
+
+bool IsClear(QRgb pixel) { return qAlpha(pixel) < 128; }
+
+std::vector<QRgb> ChoosePalette(const QVector<QImage>& frames, bool transparent) {
+  const size_t colours = transparent ? 255 : 256;
   std::unordered_map<uint32_t, ColorCount> histogram;
   for (const QImage& frame : frames) {
     for (int y = 0; y < frame.height(); ++y) {
       const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
       for (int x = 0; x < frame.width(); ++x) {
+        if (transparent && IsClear(line[x])) continue;
         const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
         const uint32_t key = ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2);
         auto [it, added] = histogram.try_emplace(key, ColorCount{0, 0, 0, 0});
@@ -52,7 +58,7 @@ std::vector<QRgb> ChoosePalette(const QVector<QImage>& frames) {
   for (auto& [key, c] : histogram)
     all.colors.push_back({c.r / c.count, c.g / c.count, c.b / c.count, c.count});
   std::vector<Box> boxes{all};
-  while (boxes.size() < 256) {
+  while (boxes.size() < colours) {
     // Split the box with the widest spread, weighted by how much it covers.
     int best = -1;
     double bestScore = 0;
@@ -197,16 +203,18 @@ void PutWord(QByteArray& out, int value) {
 
 }  // namespace
 
-QByteArray EncodeGif(const QVector<QImage>& framesIn, int delayMs) {
+QByteArray EncodeGif(const QVector<QImage>& framesIn, int delayMs, bool transparent) {
   if (framesIn.isEmpty()) return QByteArray();
   QVector<QImage> frames;
   for (const QImage& f : framesIn) {
     if (f.size() != framesIn.front().size()) return QByteArray();
-    frames.append(f.convertToFormat(QImage::Format_RGB32));
+    frames.append(f.convertToFormat(transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32));
   }
   const int w = frames.front().width(), h = frames.front().height();
-  const std::vector<QRgb> palette = ChoosePalette(frames);
-  Indexer index(palette);
+  const std::vector<QRgb> palette = ChoosePalette(frames, transparent);
+  // The transparent index is never chosen for a drawn pixel.
+  const std::vector<QRgb> drawn(palette.begin(), palette.begin() + (transparent ? 255 : 256));
+  Indexer index(drawn);
 
   QByteArray gif("GIF89a");
   PutWord(gif, w);
@@ -226,9 +234,11 @@ QByteArray EncodeGif(const QVector<QImage>& framesIn, int delayMs) {
   }
   for (const QImage& frame : frames) {
     gif.append("\x21\xF9\x04", 3);
-    gif.append(char(0x04));  // keep the frame (it covers the whole picture)
+    // An opaque frame covers the whole picture and is kept; a frame with
+    // clear pixels is taken away before the next, so frames never pile up.
+    gif.append(char(transparent ? 0x09 : 0x04));
     PutWord(gif, (delayMs + 5) / 10);
-    gif.append(char(0));
+    gif.append(char(transparent ? kTransparentIndex : 0));
     gif.append(char(0));
     gif.append(char(0x2C));
     PutWord(gif, 0);
@@ -240,7 +250,8 @@ QByteArray EncodeGif(const QVector<QImage>& framesIn, int delayMs) {
     pixels.reserve(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
       const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-      for (int x = 0; x < w; ++x) pixels.push_back(index(line[x]));
+      for (int x = 0; x < w; ++x)
+        pixels.push_back(transparent && IsClear(line[x]) ? kTransparentIndex : index(line[x]));
     }
     gif.append(char(8));  // minimum code size
     gif.append(Lzw(pixels));

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QVector>
 
-// frames: pictures of one size (alpha is ignored); delayMs: time each frame
-// is shown. Returns an empty array for no frames or frames of other sizes.
-QByteArray EncodeGif(const QVector<QImage>& frames, int delayMs);
+// frames: pictures of one size; delayMs: time each frame is shown. Without
+// transparent, alpha is ignored; with it, pixels less than half covered
+// are transparent and the others keep their colour (flatten soft edges over
+// the background the picture is meant for first). Returns an empty array
+// for no frames or frames of other sizes.
+QByteArray EncodeGif(const QVector<QImage>& frames, int delayMs, bool transparent = false);

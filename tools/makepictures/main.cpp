@@ -6,10 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
+#include <QPair>
 #include <QRadialGradient>
 #include <QtMath>
 #include <cstdio>
@@ -256,23 +259,39 @@ void PaintVideoBackground(QImage& image, double phase) {
   p.drawEllipse(centre, 90, 90);
 }
 
+// A caption with a soft shadow, centred in box.
+void DrawCaption(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
+                 QColor colour) {
+  p.setFont(font);
+  p.setPen(QColor(0, 0, 0, 110));
+  p.drawText(box.translated(1, 1), Qt::AlignCenter, text);
+  p.setPen(colour);
+  p.drawText(box, Qt::AlignCenter, text);
+}
+
+// The idle picture of a video panel: a camera and a microphone in a soft
+// light, and the words "waiting for you" - calm, the light breathing.
 QVector<QImage> VideoBackFrames() {
   QVector<QImage> frames;
-  const QImage camera = Emoji("📹", 64);
+  const QImage camera = Emoji("📹", 50);
+  const QImage mic = Microphone(26, kCream, 0);
   for (int f = 0; f < 6; ++f) {
     QImage image(240, 180, QImage::Format_ARGB32_Premultiplied);
     PaintVideoBackground(image, f * M_PI / 3);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 248, 230, 150), 2));
-    p.setBrush(QColor(255, 248, 230, 70 + int(30 * std::sin(f * M_PI / 3))));
-    p.drawEllipse(QPointF(120, 90), 48, 48);
-    p.drawImage(88, 58, camera);
+    p.setBrush(QColor(255, 248, 230, 60 + int(25 * std::sin(f * M_PI / 3))));
+    p.drawEllipse(QPointF(120, 74), 42, 42);
+    p.drawImage(95, 49, camera);
+    p.drawImage(136, 88, mic);
+    DrawCaption(p, QRectF(0, 126, 240, 34), QStringLiteral("虚位以待"), CjkFont(22, true), kCream);
     frames.append(image);
   }
   return frames;
 }
 
+// The waiting picture: dots going round while the video connects.
 QVector<QImage> VideoWaitFrames() {
   QVector<QImage> frames;
   for (int f = 0; f < 12; ++f) {
@@ -287,12 +306,119 @@ QVector<QImage> VideoWaitFrames() {
       QColor colour = age == 0 ? kCream : QColor(170, 200, 240);
       colour.setAlpha(255 - age * 18);
       p.setBrush(colour);
-      const double r = age == 0 ? 6.5 : 5.0 - age * 0.2;
-      p.drawEllipse(QPointF(120 + 34 * std::cos(angle), 90 + 34 * std::sin(angle)), r, r);
+      const double r = age == 0 ? 5.5 : 4.4 - age * 0.18;
+      p.drawEllipse(QPointF(120 + 30 * std::cos(angle), 72 + 30 * std::sin(angle)), r, r);
     }
+    DrawCaption(p, QRectF(0, 124, 240, 30), QStringLiteral("正在连接视频..."), CjkFont(16, true),
+                kCream);
     frames.append(image);
   }
   return frames;
+}
+
+// The badges of the Dat folder, one a role or VIP kind code: the rank
+// badge the user list shows for the same title, glinting, with clear
+// corners so it sits on any bar.
+QVector<QPair<int, BadgeStyle>> DatBadges() {
+  QMap<int, BadgeStyle> byFirst;
+  for (const Group& group : RankGroups()) byFirst[group.first] = group.style;
+  const QVector<QPair<int, int>> codes = {
+      {1010, 59},  {1020, 51}, {1022, 79},  {1023, 155}, {1030, 55},  {1040, 71},
+      {1050, 75},  {1060, 79}, {1070, 155}, {1080, 163}, {1090, 47},  {2010, 83},
+      {2011, 87},  {2012, 91}, {2013, 95},  {2014, 99},  {2015, 103}, {2025, 115},
+      {2030, 119}, {1, 47},    {25, 127},   {49, 123},   {50, 151},   {60, 131},
+      {70, 135},   {80, 159},  {100, 143},  {200, 147},  {235, 67},   {255, 139},
+  };
+  QVector<QPair<int, BadgeStyle>> badges;
+  for (const auto& [code, first] : codes) badges.append({code, byFirst.value(first)});
+  // The two manager roles have no rank badge of their own in the list.
+  badges.append(
+      {29, {Shape::Shield, QColor(170, 230, 200), QColor(40, 150, 110), First(kRoleNames[29])}});
+  badges.append(
+      {30, {Shape::Shield, QColor(150, 200, 250), QColor(30, 100, 190), kRoleNames[30].mid(2, 1)}});
+  return badges;
+}
+
+// Soft edges over the light bars the badges stand on; what is less than
+// half covered stays clear.
+QImage OverLightBar(const QImage& picture) {
+  const QColor matte(236, 244, 252);
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const int a = qAlpha(line[x]);
+      if (a < 128) {
+        line[x] = qRgba(0, 0, 0, 0);
+        continue;
+      }
+      auto mix = [a](int c, int m) { return (c * a + m * (255 - a)) / 255; };
+      line[x] = qRgb(mix(qRed(line[x]), matte.red()), mix(qGreen(line[x]), matte.green()),
+                     mix(qBlue(line[x]), matte.blue()));
+    }
+  }
+  return out;
+}
+
+// The spectrum's bar: green at the foot, yellow, red at the top, in
+// segments, with a clear column on the right between bars.
+QImage SpectrumBar() {
+  QImage image = Canvas(8, 20);
+  for (int y = 0; y < 20; ++y) {
+    const double t = 1.0 - y / 19.0;  // 0 at the foot
+    QColor c = t < 0.55 ? QColor::fromRgbF(0.18 + t * 1.3, 0.65 + t * 0.2, 0.26 - t * 0.2)
+                        : QColor::fromRgbF(0.9 + (t - 0.55) * 0.2, 0.78 - (t - 0.55) * 1.2,
+                                           0.16 + (t - 0.55) * 0.1);
+    if (y % 3 == 2) c.setAlpha(110);  // the gap between two segments
+    for (int x = 0; x < 7; ++x) image.setPixelColor(x, y, c);
+  }
+  return image;
+}
+
+// The microphone button's face for a state: -1 not on a microphone, 1 to 4
+// the kind held. A microphone, the words and a mark that a menu opens.
+QImage MicButtonFace(int state) {
+  struct Look {
+    QColor top, bottom, border;
+    int mark;
+    QString words;
+  };
+  const Look looks[] = {
+      {QColor(0x6B, 0xB8, 0xF7), QColor(0x2C, 0x86, 0xDF), QColor(0x1F, 0x6F, 0xC6), 0,
+       QStringLiteral("上麦")},
+      {QColor(0x7F, 0xD9, 0x8A), QColor(0x2F, 0xA5, 0x43), QColor(0x23, 0x80, 0x3A), 0,
+       QStringLiteral("公麦")},
+      {QColor(0xFF, 0xC7, 0x76), QColor(0xF0, 0x8C, 0x2A), QColor(0xC9, 0x6E, 0x12), 1,
+       QStringLiteral("私麦(所有人可连)")},
+      {QColor(0xFF, 0xC7, 0x76), QColor(0xF0, 0x8C, 0x2A), QColor(0xC9, 0x6E, 0x12), 2,
+       QStringLiteral("私麦(VIP可连)")},
+      {QColor(0xFF, 0xC7, 0x76), QColor(0xF0, 0x8C, 0x2A), QColor(0xC9, 0x6E, 0x12), 3,
+       QStringLiteral("私麦(需我同意可连)")},
+  };
+  const Look& look = looks[state < 1 ? 0 : state];
+  QImage image = Canvas(144, 32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(0, 0, 0, 32);
+  fill.setColorAt(0, look.top);
+  fill.setColorAt(1, look.bottom);
+  p.setPen(QPen(look.border, 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 143, 31), 5, 5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 60));
+  p.drawRoundedRect(QRectF(2, 2, 140, 12), 4, 4);
+  p.drawImage(6, 5, Microphone(22, Qt::white, look.mark));
+  // The longest words take a smaller font so that every face fits.
+  QFont font = CjkFont(15, true);
+  const QRectF words(30, 0, 98, 32);
+  while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(look.words) > words.width())
+    font.setPixelSize(font.pixelSize() - 1);
+  DrawCaption(p, words, look.words, font, Qt::white);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF({QPointF(130, 13.5), QPointF(138, 13.5), QPointF(134, 18.5)}));
+  return image;
 }
 
 QImage Legend() {
@@ -384,9 +510,10 @@ void PreviewGif(const QString& path, const QString& folder) {
   }
 }
 
-bool SaveGif(const QVector<QImage>& frames, int delayMs, const QString& path) {
+bool SaveGif(const QVector<QImage>& frames, int delayMs, const QString& path,
+             bool transparent = false) {
   QFile file(path);
-  const QByteArray gif = EncodeGif(frames, delayMs);
+  const QByteArray gif = EncodeGif(frames, delayMs, transparent);
   if (gif.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -418,6 +545,9 @@ int main(int argc, char** argv) {
   const QString preview = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString lib = root + "/src/platform/dorvane/pictures/";
   const QString own = root + "/src/app/pictures/";
+  const QString dat = root + "/data/Dat/";
+  const QString skin = root + "/data/SkinRes/Default/";
+  QDir().mkpath(dat);
   QDir().mkpath(lib);
   QDir().mkpath(own + "pngUserList");
   if (!preview.isEmpty()) QDir().mkpath(preview);
@@ -449,6 +579,16 @@ int main(int argc, char** argv) {
   ok &= SaveGif(VideoWaitFrames(), 90, lib + "gifVideoWait.gif");
   ok &= SaveGif({Legend()}, 0, lib + "icoinfos.gif");
 
+  for (const auto& [code, style] : DatBadges()) {
+    QVector<QImage> frames;
+    for (int frame = 0; frame < 4; ++frame) frames.append(OverLightBar(Badge(style, 16, frame)));
+    ok &= SaveGif(frames, 250, dat + QString::number(code) + ".gif", true);
+  }
+  ok &= Save(SpectrumBar(), skin + "gauge_spectrum.png", "PNG");
+  for (int state : {-1, 1, 2, 3, 4})
+    ok &= Save(MicButtonFace(state), skin + QStringLiteral("button_mic_state_%1.png").arg(state),
+               "PNG");
+
   ok &= Save(SealBlank(45, 22), own + "SealSmallBlank.png", "PNG");
   ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
   ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
@@ -460,6 +600,17 @@ int main(int argc, char** argv) {
     Preview(Strip(firstFrames, 10, kListMatte), preview, "UserOrderSheet", 6);
     Save(ManagerMark().scaled(96, 96), preview + "/ManagerMark.png", "PNG");
     Save(SealBlank(65, 32).scaled(260, 128), preview + "/SealLargeBlank.png", "PNG");
+  }
+  if (!preview.isEmpty()) {
+    // Every Dat badge (first frame) and every microphone button face, larger.
+    QVector<QImage> badges;
+    for (const auto& [code, style] : DatBadges())
+      badges.append(QImage(dat + QString::number(code) + ".gif"));
+    Preview(Strip(badges, 10, kListMatte), preview, "DatBadges", 6);
+    for (int state : {-1, 1, 2, 3, 4})
+      Save(MicButtonFace(state).scaled(288, 64), preview + QStringLiteral("/mic%1.png").arg(state),
+           "PNG");
+    Save(SpectrumBar().scaled(64, 160), preview + "/gauge_spectrum.png", "PNG");
   }
   if (!preview.isEmpty()) Save(QImage(lib + "loginhint.jpg"), preview + "/loginhint.png", "PNG");
   for (const char* gif :
