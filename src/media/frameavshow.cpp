@@ -340,6 +340,12 @@ void TframeAVShow::StartShow(bool own, int userID, const QString& nickName, int 
   }
 }
 
+void TframeAVShow::RenameUser(const QString& nickName) {
+  FShownNickName = nickName;
+  lblName->setText(nickName);
+  lblName->setToolTip(nickName);
+}
+
 void TframeAVShow::StopShow() {
   for (QToolButton* b : {btnZoomIn, btnVideoSwitch, btnAudioSwitch, btnCaptureVideo})
     b->setVisible(false);

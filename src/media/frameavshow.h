@@ -77,6 +77,8 @@ class TframeAVShow : public QWidget {
   // another user's (received and played); address is dotted IPv4 text.
   void StartShow(bool own, int userID, const QString& nickName, int micKind, uint16_t role,
                  uint16_t vipKind, const QString& address, uint16_t port);
+  // The shown user's new nickname, on the name bar and in the events.
+  void RenameUser(const QString& nickName);
   // Empties the panel and closes the stream.
   void StopShow();
   // Makes a new panel a floating private window: the close button shows,

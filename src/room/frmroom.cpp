@@ -157,6 +157,7 @@ void TfrmRoom::TakeControls() {
 }
 
 void TfrmRoom::WirePanels() {
+  WireVideoPanels();
   WireUserList();
   WireChatFrame();
   const QString noteBack = AppPath() + "Dat/NoteBK.bmp";

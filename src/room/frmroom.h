@@ -8,6 +8,7 @@
 //   frmroomevents.cpp      the other engine events
 //   frmroomcommands.cpp    the user's commands and their checks
 //   frmroomusermenu.cpp    the user list's menu and the chat links
+//   frmroomvideo.cpp       the video panels and the own microphone
 
 #include <QByteArray>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -31,6 +33,8 @@ class QTreeWidgetItem;
 class THTMLRoomNote;
 class THtmlChatView;
 class TUserListPanel;
+class TframeAVShow;
+class TframeControl;
 class TframeChatView;
 class TfrmLoginHint;
 
@@ -85,6 +89,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   int FlashCount() const { return FFlashCount; }
   QMenu* SystemMenu() const { return FSystemMenu; }
   void SystemCommand(int command);
+  // The address a room's video is reached at: the second address for
+  // users of another network carrier, when the notice gives one.
+  static uint32_t VideoAddress(int16_t netKind, uint32_t address, uint32_t secondAddress);
+  // The panel that shows the own stream, or nullptr.
+  TframeAVShow* MyVideoPanel() const;
 
   // Timer ticks (the timers run them; tests call them directly).
   void tmrReConnectTimer();
@@ -172,10 +181,10 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPushButton* btnRoomOwnerSetting;
   THTMLRoomNote* HTMLRoomNote;
   QWidget* pnlLeft;
-  QWidget* frameAV1;
-  QWidget* frameAV2;
-  QWidget* frameAV3;
-  QWidget* frameUserCtr;
+  TframeAVShow* frameAV1;
+  TframeAVShow* frameAV2;
+  TframeAVShow* frameAV3;
+  TframeControl* frameUserCtr;
   TframeChatView* frameChatView;
   QWidget* pnlRight;
   QWidget* pnlUserInfo;
@@ -207,6 +216,13 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void WirePanels();
   void WireUserList();
   void WireChatFrame();
+  void WireVideoPanels();
+  void WireVideoPanel(TframeAVShow* panel);
+  QByteArray MediaTicket(uint32_t streamUserId);
+  void StopVideoPanel(TframeAVShow* panel);
+  void StopUserVideo(int userId);
+  void StopAllVideo();
+  void RenameUserVideo(int userId, const QString& nickName);
   // Points the click of every item of the menu at handler.
   void BindMenuItems(QMenu* menu, void (TfrmRoom::*handler)(QAction*));
   void SwitchAutoReply(bool on, const QString& text = QString());
@@ -242,4 +258,6 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QMenu* FSystemMenu = nullptr;
   int FFlashCount = 0;
   QByteArray FGiftUnit;
+  std::array<TframeAVShow*, 3> FVideoPanels{};
+  QPointer<TframeAVShow> FMyVideoPanel;
 };

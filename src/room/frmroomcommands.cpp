@@ -210,15 +210,6 @@ void TfrmRoom::btnAddCardsClick() {
   Shell().OpenUrl(QStringLiteral("%1?agentID=%2").arg(WebAddress(4)).arg(room->MasterID()));
 }
 
-void TfrmRoom::MicRequest(int kind) {
-  if (!Engine()) return;
-  if (kind > 0) {
-    Engine()->RequestMic(kind);
-  } else {
-    Engine()->LeaveMic();
-  }
-}
-
 void TfrmRoom::ChatFontChanged(const QString& fontText) {
   if (fontText == UserFont().Chat) return;
   UserFont().Chat = fontText;

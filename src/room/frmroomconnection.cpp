@@ -91,6 +91,7 @@ void TfrmRoom::OnEnterFailed(const char* reason) {
 }
 
 void TfrmRoom::OnDisconnect(const char* text, int32_t kind) {
+  StopAllVideo();
   pnlUserList->ClearUsers();
   if (kind == 0) {
     if (Engine()) Engine()->LeaveRoom();
@@ -147,6 +148,7 @@ void TfrmRoom::closeEvent(QCloseEvent* event) {
   FClosing = true;
   FReconnect.stop();
   if (Engine()) Engine()->LeaveRoom();
+  StopAllVideo();
   if (FOnClosed) FOnClosed(this);
   event->accept();
 }

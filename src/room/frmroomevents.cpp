@@ -3,6 +3,7 @@
 // switches.
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "chat/chatedit.h"
 #include "chat/chatlines.h"
@@ -12,6 +13,7 @@
 #include "chat/rollingtippanel.h"
 #include "common/gbk.h"
 #include "common/maskoffset.h"
+#include "media/framecontrol.h"
 #include "media/userlistpanel.h"
 #include "room/frmroom.h"
 #include "room/rights.h"
@@ -55,10 +57,14 @@ void TfrmRoom::OnUserEnter(uint32_t userId, const char* nickName, int16_t face, 
 void TfrmRoom::OnUserLeave(uint32_t userId) {
   pnlUserList->RemoveUser(static_cast<int>(userId));
   frameChatView->RemoveChatTarget(static_cast<int>(userId));
+  StopUserVideo(static_cast<int>(userId));
 }
 
 void TfrmRoom::OnMicState(uint32_t userId, int32_t, int32_t, int32_t, int16_t micState) {
   pnlUserList->SetUserMicState(static_cast<int>(userId), micState);
+  if (!IsOwn(static_cast<int>(userId))) return;
+  if (micState == -1) frameUserCtr->btnPersonMicmanager->setEnabled(false);
+  if (micState > 1) frameUserCtr->btnPersonMicmanager->setEnabled(true);
 }
 
 void TfrmRoom::OnUserRole(uint32_t userId, uint16_t role) {
@@ -70,6 +76,7 @@ void TfrmRoom::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
   pnlUserList->SetUserNameFace(static_cast<int>(userId), nick, face);
   if (IsOwn(static_cast<int>(userId))) lbName->setText(nick);
   frameChatView->RenameChatTarget(static_cast<int>(userId), nick);
+  RenameUserVideo(static_cast<int>(userId), nick);
 }
 
 void TfrmRoom::OnUserDetail(uint32_t, int32_t, int32_t, uint32_t) {}
@@ -77,11 +84,6 @@ void TfrmRoom::OnUserDetail(uint32_t, int32_t, int32_t, uint32_t) {}
 void TfrmRoom::OnRoomName(uint32_t roomNumber, const char* roomName) {
   lblRoomName->setText(QStringLiteral("(%1)%2").arg(roomNumber).arg(FromEngine(roomName)));
 }
-
-void TfrmRoom::OnVideoOpen(uint8_t, uint32_t, const char*, uint16_t, uint16_t, int16_t, uint16_t,
-                           uint32_t, uint32_t, uint16_t) {}
-
-void TfrmRoom::OnVideoClose(uint32_t, uint16_t) {}
 
 void TfrmRoom::OnPrivateMicCut(uint32_t userId, const char* nickName) {
   ShowRoomMessage(SystemMessageHtml(QStringLiteral("%1(%2) 主动断开了您的私麦连接。")
