@@ -20,14 +20,13 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The two mute buttons' pictures: a microphone for what is sent, a
 // speaker for what is heard; struck through while pressed (muted).
-QPixmap VolumePixmap(bool microphone, bool muted) {
+QPixmap VolumePixmap(bool microphone, bool muted, QColor ink) {
   const qreal ratio = 2;
   QPixmap pixmap(QSize(14, 14) * ratio);
   pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor ink(31, 95, 168);
   p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   if (microphone) {
     p.setBrush(ink);
@@ -52,9 +51,11 @@ QPixmap VolumePixmap(bool microphone, bool muted) {
 }
 
 QIcon VolumeIcon(bool microphone) {
+  const QColor ink(31, 95, 168), greyed(128, 142, 160);
   QIcon icon;
-  icon.addPixmap(VolumePixmap(microphone, false), QIcon::Normal, QIcon::Off);
-  icon.addPixmap(VolumePixmap(microphone, true), QIcon::Normal, QIcon::On);
+  icon.addPixmap(VolumePixmap(microphone, false, ink), QIcon::Normal, QIcon::Off);
+  icon.addPixmap(VolumePixmap(microphone, true, ink), QIcon::Normal, QIcon::On);
+  icon.addPixmap(VolumePixmap(microphone, false, greyed), QIcon::Disabled, QIcon::Off);
   return icon;
 }
 

@@ -50,21 +50,28 @@ void TSpectrumPanel::ShowSpectrum(const int16_t* data, int count) {
 // themselves, such as the video, are left out: where nothing is drawn the
 // frame stays transparent and they show through.
 void TSpectrumPanel::TakeBackground() {
-  FBackground = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-  FBackground.fill(Qt::transparent);
+  // Drawn into a picture of its own: rendering sends the pending move and
+  // resize events first, which drop the background held.
+  QImage background(size(), QImage::Format_ARGB32_Premultiplied);
+  background.fill(Qt::transparent);
   QWidget* parent = parentWidget();
-  if (!parent) return;
+  if (!parent) {
+    FBackground = background;
+    return;
+  }
   FTakingBackground = true;
-  QPainter p(&FBackground);
-  parent->render(&p, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+  parent->render(&background, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
   for (QObject* child : parent->children()) {
     if (child == this) break;  // the siblings after this one lie above it
     auto* sibling = qobject_cast<QLabel*>(child);
     if (!sibling || !sibling->isVisible() || !sibling->geometry().intersects(geometry())) continue;
-    sibling->render(&p, sibling->pos() - pos(), QRegion(),
+    const QRect overlap = sibling->geometry() & geometry();
+    sibling->render(&background, overlap.topLeft() - pos(),
+                    QRegion(overlap.translated(-sibling->pos())),
                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
   FTakingBackground = false;
+  FBackground = background;
 }
 
 void TSpectrumPanel::Compose() {
