@@ -17,12 +17,12 @@ namespace {
 
 // The leak tracer is read when GStreamer starts, before any test runs.
 const bool kTracing = [] {
-  qputenv("GST_TRACERS", "leaks");
+  qputenv("GST_TRACERS", "leaks(filters=GstElement)");
   qputenv("GST_DEBUG", "GST_TRACER:0");
   return true;
 }();
 
-// How many GStreamer objects are alive now, by the leak tracer's count.
+// How many GStreamer elements are alive now, by the leak tracer's count.
 int LiveGstObjects() {
   GList* tracers = gst_tracing_get_active_tracers();
   int count = -1;

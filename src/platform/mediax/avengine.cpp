@@ -163,6 +163,7 @@ bool TAVEngine2::IsOpen() const { return d->open; }
 bool TAVEngine2::VideoOn() const { return d->videoOn; }
 bool TAVEngine2::AudioOn() const { return d->audioOn; }
 QImage TAVEngine2::CurrentPicture() const { return d->picture; }
+MediaStats TAVEngine2::Stats() const { return d->session ? d->session->TakeStats() : MediaStats{}; }
 
 void TAVEngine2::paintEvent(QPaintEvent*) {
   QPainter painter(this);

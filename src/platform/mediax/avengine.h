@@ -8,6 +8,20 @@
 // SetValueB(2500), SetTicket, OpenStream; then SetAudioOn, SetVideoOn,
 // ZoomIn, SaveSnapshot in any order; CloseStream when the panel is cleared.
 // CloseStream and OpenStream again may follow any number of times.
+//
+// SetValueA sets the ceiling of the video bitrate in kbit/s, clamped to
+// 64..600 (600 is all a 320x240 picture at 15 frames a second uses; the
+// panels' 2500 means "as good as it gets"). SetValueB sets how long, in
+// ms, the sender keeps video packets for retransmission to receivers that
+// lost them, clamped to 0..5000 (0: no retransmission). Both apply from
+// the next OpenStream.
+//
+// For the own stream SetAudioOn switches hearing oneself (the own sound
+// played on the own speaker, with its level and spectrum events), never
+// the sending: the panels switch it off right after opening. For another
+// user's stream it switches playing the sound, and with it the events.
+//
+// Devices come from AVSet.ini in the program folder (see mediadevices.h).
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +29,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+
+#include "platform/mediax/mediastats.h"
 
 class TAVEngine2 : public QWidget {
   Q_OBJECT
@@ -47,6 +63,8 @@ class TAVEngine2 : public QWidget {
   bool AudioOn() const;
   // The picture shown now; null before the first picture.
   QImage CurrentPicture() const;
+  // How the open stream has fared since OpenStream (empty when closed).
+  MediaStats Stats() const;
 
  signals:
   // The first picture is on screen.

@@ -103,6 +103,7 @@ struct MediaSession::Impl {
 
   std::mutex statsLock;  // guards stats
   Stats stats;
+  int64_t lastSoundUs = 0;
 
   std::mutex padLock;  // guards the linking of rtpbin's source pads
   GstElement* rtpIn[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};  // [socket][rtcp]
@@ -269,6 +270,9 @@ GstBusSyncReply LogBusMessage(GstBus*, GstMessage* message, gpointer) {
     if (error) g_error_free(error);
     g_free(debug);
   }
+  // Nobody reads this bus: every message ends here (a dropping handler owns
+  // the message).
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -510,7 +514,7 @@ bool MediaSession::Impl::BuildOwn() {
 bool MediaSession::Impl::BuildViewer() {
   mediadevices::Choice choice = mediadevices::ReadChoice();
   testSources = true;  // any stream may carry test bursts; the detector just listens
-  g_object_set(rtpbin, "latency", kJitterMs, "drop-on-latency", TRUE, nullptr);
+  g_object_set(rtpbin, "latency", kJitterMs, nullptr);
   g_signal_connect(rtpbin, "request-pt-map", G_CALLBACK(&RequestPtMap), this);
   g_signal_connect(rtpbin, "request-aux-receiver", G_CALLBACK(&AuxReceiver), this);
   g_signal_connect(rtpbin, "pad-added", G_CALLBACK(&PadAdded), this);
@@ -609,8 +613,12 @@ void MediaSession::Impl::OnSound(GstPad* pad, GstBuffer* buffer) {
   int count = static_cast<int>(map.size / sizeof(int16_t));
   bool playing = options.own ? audioOn.load() : audioOn.load();
   {
+    const int64_t now = testsignal::NowUs();
     std::lock_guard<std::mutex> lock(statsLock);
-    ++stats.soundBuffersPlayed;
+    if (stats.soundBuffersPlayed++ > 0)
+      stats.longestSoundGapMs =
+          std::max(stats.longestSoundGapMs, static_cast<int>((now - lastSoundUs) / 1000));
+    lastSoundUs = now;
   }
   if (testSources && !options.own && GST_BUFFER_PTS_IS_VALID(buffer)) {
     // When the first sample of this buffer is heard: its running time plus

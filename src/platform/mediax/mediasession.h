@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/mediax/mediastats.h"
 #include "platform/mediax/relaylink.h"
 
 typedef struct _GstElement GstElement;
@@ -43,12 +44,7 @@ class MediaSession {
     // pairs and its peak level.
     std::function<void(const std::vector<int16_t>& spectrum, uint32_t level)> sound;
   };
-  // Figures of a stream since it opened; any thread.
-  struct Stats {
-    int64_t picturesOut = 0;
-    int64_t soundBuffersPlayed = 0;
-    std::vector<int> burstDelaysMs;  // capture-to-play delays of the test bursts heard
-  };
+  using Stats = MediaStats;
 
   MediaSession(Options options, Callbacks callbacks);
   ~MediaSession();
