@@ -129,6 +129,12 @@ QIcon ToolIcon(ToolPicture picture, QColor ink, bool isSwitch = false) {
   return icon;
 }
 
+// Shows or hides a picture; an animation runs only while it is seen.
+void ShowPicture(QLabel* label, bool shown) {
+  label->setVisible(shown);
+  if (QMovie* movie = label->movie()) movie->setPaused(!shown);
+}
+
 }  // namespace
 
 int BadgePictureCode(uint16_t role, uint16_t vipKind) {
@@ -178,7 +184,7 @@ TframeAVShow::TframeAVShow(QWidget* parent)
   Timer1->setInterval(kToolBarIntervalMs);
 
   // The empty panel: the idle picture, no name, nothing to press.
-  imgFlash->hide();
+  ShowPicture(imgFlash, false);
   pnlSpectrum->hide();
   pnlVideoTop->hide();
   for (QToolButton* b : {btnZoomIn, btnVideoSwitch, btnAudioSwitch, btnCaptureVideo})
@@ -264,15 +270,15 @@ void TframeAVShow::LoadPictures(TResDLL* resources) {
   TGifImage back, wait;
   if (resources->LoadGif(back, QStringLiteral("gifVideoBack"), gif)) {
     FBackGif = back.Data();
-    ShowPicture(imgVideoBack, FBackGif);
+    SetPicture(imgVideoBack, FBackGif);
   }
   if (resources->LoadGif(wait, QStringLiteral("gifVideoWait"), gif)) {
     FWaitGif = wait.Data();
-    ShowPicture(imgFlash, FWaitGif);
+    SetPicture(imgFlash, FWaitGif);
   }
 }
 
-void TframeAVShow::ShowPicture(QLabel* label, const QByteArray& data) {
+void TframeAVShow::SetPicture(QLabel* label, const QByteArray& data) {
   if (QMovie* old = label->movie()) {
     label->setMovie(nullptr);
     delete old;
@@ -283,6 +289,7 @@ void TframeAVShow::ShowPicture(QLabel* label, const QByteArray& data) {
     QMovie* movie = gif.CreateMovie(label);
     label->setMovie(movie);
     movie->start();
+    movie->setPaused(label->isHidden());
   } else {
     label->setPixmap(QPixmap::fromImage(gif.Frame()));
   }
@@ -315,8 +322,8 @@ void TframeAVShow::StartShow(bool own, int userID, const QString& nickName, int 
   lblName->setText(nickName);
   lblName->setToolTip(nickName);
   Timer1->start();
-  imgFlash->show();
-  imgVideoBack->hide();
+  ShowPicture(imgFlash, true);
+  ShowPicture(imgVideoBack, false);
 
   if (avngn->IsOpen()) avngn->CloseStream();
   avngn->SetValueA(kStreamValue);
@@ -357,8 +364,8 @@ void TframeAVShow::StopShow() {
   FShownNickName.clear();
   lblName->clear();
   lblName->setToolTip(QString());
-  imgVideoBack->show();
-  imgFlash->hide();
+  ShowPicture(imgVideoBack, true);
+  ShowPicture(imgFlash, false);
   pnlSpectrum->hide();
   pnlVideoTop->hide();
   btnGift1->setEnabled(false);
@@ -427,7 +434,7 @@ void TframeAVShow::btnVideoSwitchClick() {
   FVideoOn = !FVideoOn;
   avngn->SetVideoOn(FVideoOn);
   btnVideoSwitch->setChecked(!FVideoOn);
-  imgVideoBack->setVisible(!FVideoOn);
+  ShowPicture(imgVideoBack, !FVideoOn);
   pnlSpectrum->ResetBackground();
 }
 
@@ -495,8 +502,8 @@ void TframeAVShow::avngnVideoOut() {
 
 void TframeAVShow::FirstPicture(unsigned showing) {
   if (showing != FShowing || FShownUserID == 0) return;
-  imgVideoBack->hide();
-  imgFlash->hide();
+  ShowPicture(imgVideoBack, false);
+  ShowPicture(imgFlash, false);
   pnlSpectrum->move(avngn->x() + kSpectrumMargin,
                     avngn->y() + avngn->height() - kSpectrumMargin - pnlSpectrum->height());
   pnlSpectrum->raise();

@@ -160,7 +160,7 @@ class TframeAVShow : public QWidget {
   void BuildMenu();
   void ConnectHandlers();
   void PlaceVideoParts();
-  void ShowPicture(QLabel* label, const QByteArray& gif);
+  void SetPicture(QLabel* label, const QByteArray& gif);
   void SetBadge(const QString& file);
   void ClearBadge();
   void FirstPicture(unsigned showing);

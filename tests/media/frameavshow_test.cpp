@@ -213,6 +213,15 @@ TEST(VideoPanel, IdleAndWaitingPicturesComeFromTheResourceLibrary) {
   EXPECT_GT(panel.imgFlash->movie()->frameCount(), 1);
   EXPECT_TRUE(panel.imgVideoBack->hasScaledContents());
   EXPECT_TRUE(panel.imgFlash->hasScaledContents());
+  // Only the picture that is seen plays.
+  EXPECT_EQ(panel.imgVideoBack->movie()->state(), QMovie::Running);
+  EXPECT_EQ(panel.imgFlash->movie()->state(), QMovie::Paused);
+  Start(panel);
+  EXPECT_EQ(panel.imgVideoBack->movie()->state(), QMovie::Paused);
+  EXPECT_EQ(panel.imgFlash->movie()->state(), QMovie::Running);
+  panel.StopShow();
+  EXPECT_EQ(panel.imgVideoBack->movie()->state(), QMovie::Running);
+  EXPECT_EQ(panel.imgFlash->movie()->state(), QMovie::Paused);
 }
 
 TEST(VideoPanel, AudioSwitchOfTheOwnAndOfAnotherStream) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the video panel and control bar tests share: a program folder of
-// their own, the shipped skin, and an address where no relay answers.
+// their own, the shipped skin, and a stream that never shows a picture.
 
 #include <QApplication>
 #include <QImage>
@@ -44,9 +44,12 @@ class TShippedSkin {
   TSkinData FSkin;
 };
 
-// A loopback address and port where nothing listens: a panel started on it
-// keeps waiting for its first picture.
-inline constexpr char kNoRelayAddress[] = "127.0.0.1";
+// No relay address: the AV control opens the stream and stays idle, so a
+// panel started on it keeps waiting for its first picture. (A loopback
+// address where nothing answers would do the same, but the control's
+// receiving thread can miss a close that follows its open at once and
+// never end; these tests open and close streams in quick succession.)
+inline constexpr char kNoRelayAddress[] = "";
 inline constexpr uint16_t kNoRelayPort = 9;
 
 }  // namespace mediatest
