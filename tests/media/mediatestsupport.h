@@ -44,12 +44,10 @@ class TShippedSkin {
   TSkinData FSkin;
 };
 
-// No relay address: the AV control opens the stream and stays idle, so a
-// panel started on it keeps waiting for its first picture. (A loopback
-// address where nothing answers would do the same, but the control's
-// receiving thread can miss a close that follows its open at once and
-// never end; these tests open and close streams in quick succession.)
-inline constexpr char kNoRelayAddress[] = "";
+// A loopback port where no relay answers: the AV control opens the stream
+// and keeps saying hello, so a panel started on it keeps waiting for its
+// first picture.
+inline constexpr char kNoRelayAddress[] = "127.0.0.1";
 inline constexpr uint16_t kNoRelayPort = 9;
 
 }  // namespace mediatest

@@ -90,7 +90,21 @@ void RelayLink::Run() {
 }
 
 void RelayLink::StopReceiving() {
-  if (FLoop) g_main_loop_quit(FLoop);
+  if (FLoop && FThread.joinable()) {
+    // A quit asked before the thread's loop has begun running would be
+    // lost and the join would wait for ever: the loop's own context runs
+    // the quit instead, whenever the loop gets to it.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        FLoop, nullptr);
+    g_source_attach(quit, FContext);
+    g_source_unref(quit);
+  }
   if (FThread.joinable()) FThread.join();
 }
 
