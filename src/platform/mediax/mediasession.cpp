@@ -29,9 +29,14 @@ constexpr int kAudioChannel = 2;
 constexpr guint kVideoSession = 0;
 constexpr guint kAudioSession = 1;
 constexpr int kProfileAvpf = 3;  // GstRTPProfile AVPF
-// Jitter buffer: long enough for a retransmission over a national network,
-// short enough to stay conversational.
-constexpr guint kJitterMs = 40;
+// Jitter buffers: video's long enough for a retransmission over a national
+// network (it only waits when a packet is missing); sound's just enough for
+// the jitter of 10 ms packets, since it plays in time.
+constexpr guint kVideoJitterMs = 150;
+constexpr guint kAudioJitterMs = 10;
+// The regular RTCP interval, which also spaces early feedback.
+constexpr guint64 kRtcpIntervalMs = 100;
+constexpr int kRtcpBytesPerSecond = 16000;
 // The spectrum: a 512-point transform of the latest sound every 50 ms.
 constexpr int kFftPoints = 512;
 constexpr int kSoundEveryMs = 50;
@@ -278,9 +283,16 @@ GstBusSyncReply LogBusMessage(GstBus*, GstMessage* message, gpointer) {
 
 void NewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint session, guint, gpointer) {
   // Losses reach the decoders (which conceal them or ask for a key frame);
-  // video asks for what it lost again, sound has no time to wait for it.
-  g_object_set(jitterbuffer, "do-lost", TRUE, "do-retransmission", session == kVideoSession,
-               nullptr);
+  // video asks for what it lost again, sound has no time to wait for it and
+  // keeps a shorter buffer.
+  const bool video = session == kVideoSession;
+  g_object_set(jitterbuffer, "do-lost", TRUE, "do-retransmission", video, "latency",
+               video ? kVideoJitterMs : kAudioJitterMs, nullptr);
+  // A lost request or a lost retransmission is asked for again while
+  // there is time: every 30 ms until the packet is due.
+  if (video)
+    g_object_set(jitterbuffer, "rtx-retry-timeout", 30, "rtx-retry-period",
+                 static_cast<int>(kVideoJitterMs), nullptr);
 }
 
 }  // namespace
@@ -332,7 +344,10 @@ bool MediaSession::Impl::AddCamera(const mediadevices::Choice& choice) {
   if (!src) return false;
   GstElement* convert = Make("videoconvert");
   GstElement* scale = Make("videoscale");
-  GstElement* rate = Make("videorate");
+  // A camera's own rate is cut down to ours; the test source makes ours
+  // directly (a rate converter would hold back one frame).
+  GstElement* rate = choice.testSources ? Make("identity") : Make("videorate");
+  if (rate && !choice.testSources) g_object_set(rate, "drop-only", TRUE, "max-rate", kFps, nullptr);
   GstElement* filter = Make("capsfilter");
   GstElement* tee = Make("tee");
   GstElement* previewQueue = Make("queue");
@@ -411,7 +426,7 @@ GstElement* MediaSession::Impl::MakeSpeaker(const mediadevices::Choice& choice) 
   }
   // A short device buffer keeps the mouth-to-ear delay low.
   if (HasProperty(sink, "buffer-time"))
-    g_object_set(sink, "buffer-time", gint64{40000}, "latency-time", gint64{10000}, nullptr);
+    g_object_set(sink, "buffer-time", gint64{15000}, "latency-time", gint64{5000}, nullptr);
   return sink;
 }
 
@@ -458,8 +473,8 @@ bool MediaSession::Impl::AddMicrophone(const mediadevices::Choice& choice) {
                  "delay-agnostic", TRUE, nullptr);
     if (cancel) g_object_set(dsp, "probe", probe.c_str(), nullptr);
   }
-  g_object_set(encoderA, "frame-size", 10, "bitrate", 32000, "audio-type", 2048 /* voice */,
-               "inband-fec", TRUE, "packet-loss-percentage", 5, nullptr);
+  g_object_set(encoderA, "frame-size", 10, "bitrate", 32000, "audio-type",
+               2051 /* restricted low delay */, nullptr);
   g_object_set(pay, "pt", kAudioPt, nullptr);
   g_object_set(sendQueue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
                guint64{100 * GST_MSECOND}, "leaky", 2, nullptr);
@@ -514,7 +529,7 @@ bool MediaSession::Impl::BuildOwn() {
 bool MediaSession::Impl::BuildViewer() {
   mediadevices::Choice choice = mediadevices::ReadChoice();
   testSources = true;  // any stream may carry test bursts; the detector just listens
-  g_object_set(rtpbin, "latency", kJitterMs, nullptr);
+  g_object_set(rtpbin, "latency", kVideoJitterMs, nullptr);
   g_signal_connect(rtpbin, "request-pt-map", G_CALLBACK(&RequestPtMap), this);
   g_signal_connect(rtpbin, "request-aux-receiver", G_CALLBACK(&AuxReceiver), this);
   g_signal_connect(rtpbin, "pad-added", G_CALLBACK(&PadAdded), this);
@@ -552,14 +567,17 @@ bool MediaSession::Impl::BuildViewer() {
   GstElement* resample = Make("audioresample");
   GstElement* filterA = Make("capsfilter");
   volume = Make("volume");
-  GstElement* probe = Make("webrtcechoprobe");
+  // The echo probe only serves an echo canceller.
+  GstElement* probe = choice.echoCancel ? Make("webrtcechoprobe") : nullptr;
   GstElement* sink = MakeSpeaker(choice);
   if (!depay[1] || !decoderA || !convertA || !resample || !filterA || !volume || !sink) {
     if (probe) gst_object_unref(probe);
     if (sink) gst_object_unref(sink);
     return false;
   }
-  g_object_set(decoderA, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
+  // Loss concealment only: in-band FEC would make the decoder wait for the
+  // next packet (and announce 120 ms of latency for it).
+  g_object_set(decoderA, "plc", TRUE, nullptr);
   caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
                              kRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
                              "interleaved", nullptr);
@@ -709,6 +727,20 @@ bool MediaSession::Start() {
   gst_bin_add(GST_BIN(d->pipeline), d->rtpbin);
   bool built = d->options.own ? d->BuildOwn() : d->BuildViewer();
   if (!built) return false;
+  for (guint id : {kVideoSession, kAudioSession}) {
+    GstElement* session = nullptr;
+    g_signal_emit_by_name(d->rtpbin, "get-session", id, &session);
+    if (!session) continue;
+    // Early feedback is allowed only once per regular report interval, so
+    // that interval must be short for a second NACK or a PLI to come in
+    // time: reports about every 100 ms, with bandwidth for them granted
+    // explicitly (RTCP's share of an assumed session bandwidth would space
+    // them half a second apart).
+    g_object_set(session, "rtcp-min-interval", guint64{kRtcpIntervalMs * GST_MSECOND},
+                 "rtcp-rr-bandwidth", kRtcpBytesPerSecond, "rtcp-rs-bandwidth", kRtcpBytesPerSecond,
+                 nullptr);
+    gst_object_unref(session);
+  }
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
   gst_bus_set_sync_handler(bus, &LogBusMessage, nullptr, nullptr);
   gst_object_unref(bus);
