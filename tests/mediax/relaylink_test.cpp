@@ -193,6 +193,22 @@ TEST(RelayLink, NotesARefusalAndKeepsAsking) {
           .has_value());
 }
 
+TEST(RelayLink, ClosesAtOnceRightAfterOpening) {
+  // A close that comes before the link's thread runs its loop must still
+  // end the thread; each round's hello shows the link really was open.
+  FakeRelay relay;
+  for (int round = 0; round < 50; ++round) {
+    RelayLink link;
+    Received received;
+    ASSERT_TRUE(link.Open("127.0.0.1", relay.Port(), PacketType::ViewHello, Ticket(), {1},
+                          received.Receiver(0)));
+    link.Close();
+    std::string packet;
+    sockaddr_in from{};
+    ASSERT_TRUE(relay.Receive(packet, from)) << "round " << round;
+  }
+}
+
 TEST(RelayLink, RefusesWhatIsNoIpv4Address) {
   const char* addresses[] = {"", "relay.example", "::1", "300.1.1.1"};
   for (const char* address : addresses) {

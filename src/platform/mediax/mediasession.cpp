@@ -249,7 +249,10 @@ void PadAdded(GstElement*, GstPad* pad, gpointer data) {
   gchar* name = gst_pad_get_name(pad);
   bool rtp = sscanf(name, "recv_rtp_src_%u_%u_%u", &session, &ssrc, &pt) == 3;
   g_free(name);
-  if (!rtp || session > 1 || !d->depay[session]) return;
+  // Only the media themselves: a retransmission stream that shows up
+  // before it is matched to its original must not take the decoder's input.
+  const guint mediaPt = session == kVideoSession ? kVideoPt : kAudioPt;
+  if (!rtp || session > 1 || pt != mediaPt || !d->depay[session]) return;
   std::lock_guard<std::mutex> lock(d->padLock);
   GstPad* sink = gst_element_get_static_pad(d->depay[session], "sink");
   // A publisher that opened again comes with a new source: it takes over.
