@@ -74,7 +74,8 @@ class IMixerBackend {
   // False when the control is gone or the values do not fit it.
   virtual bool SetValues(int mixer, int control, const QList<int>& values) = 0;
   // Changed is called on the GUI thread after a control of the mixer has
-  // changed, by this program or another; an empty function stops it.
+  // changed, by this program or another (control -1: the mixer cannot tell
+  // which, read them all again); an empty function stops it.
   virtual void Watch(std::function<void(int mixer, int control)> changed) = 0;
 };
 
