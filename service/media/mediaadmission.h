@@ -1,8 +1,9 @@
 #pragma once
 // What the rooms module tells a media relay: who is in which room with
-// which media secret, and whose stream is open. The relay admits a socket
-// only on a ticket that matches both. Every call is thread-safe and takes
-// effect before it returns.
+// which media secret, whose stream is open, and, for a restricted stream,
+// who may watch it. The relay admits a socket only on a ticket that
+// matches all of it. Every call is thread-safe and takes effect before it
+// returns.
 
 #include <cstdint>
 
@@ -16,11 +17,22 @@ class MediaAdmission {
   // The member's secret for that room; a second call replaces the first
   // and ends the bindings made with it.
   virtual void AddMember(int64_t roomId, uint32_t userId, const mediarelay::Secret& secret) = 0;
-  // Forgets the member and ends every binding it holds in that room.
+  // Forgets the member, ends every binding it holds in that room and takes
+  // it off every stream's allowed viewers there.
   virtual void RemoveMember(int64_t roomId, uint32_t userId) = 0;
-  virtual void OpenStream(int64_t roomId, uint32_t publisherId) = 0;
-  // Ends the stream's bindings, the publisher's and every viewer's.
+  // An open stream admits every member of its room as a viewer, or, when
+  // restricted, only the viewers allowed to it (and its publisher). Opening
+  // an open stream again changes its mode: made restricted, it keeps the
+  // bindings of its allowed viewers alone.
+  virtual void OpenStream(int64_t roomId, uint32_t publisherId, bool restricted) = 0;
+  void OpenStream(int64_t roomId, uint32_t publisherId) { OpenStream(roomId, publisherId, false); }
+  // Ends the stream's bindings, the publisher's and every viewer's, and
+  // forgets its allowed viewers.
   virtual void CloseStream(int64_t roomId, uint32_t publisherId) = 0;
+  // The viewers of a restricted stream; nothing for a stream not open.
+  virtual void AllowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) = 0;
+  // Ends the viewer's bindings of the stream at once.
+  virtual void DisallowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) = 0;
 };
 
 }  // namespace media

@@ -92,7 +92,10 @@ void MediaRelay::Stop() {
   FSocket = FWake = -1;
   std::lock_guard<std::mutex> lock(FLock);
   FBindings.clear();
-  for (auto& [key, stream] : FStreams) stream = Stream{};
+  for (auto& [key, stream] : FStreams) {
+    stream.publisher.fill(0);
+    for (auto& viewers : stream.viewers) viewers.clear();
+  }
 }
 
 void MediaRelay::AddMember(int64_t roomId, uint32_t userId, const mediarelay::Secret& secret) {
@@ -123,11 +126,45 @@ void MediaRelay::RemoveMember(int64_t roomId, uint32_t userId) {
     if (binding.holder == userId && binding.stream.first == roomId) held.push_back(key);
   }
   for (AddressKey key : held) Unbind(key);
+  // A member who comes back is allowed again by the rooms module, or not.
+  for (auto& [key, stream] : FStreams) {
+    if (key.first == roomId) stream.allowed.erase(userId);
+  }
 }
 
-void MediaRelay::OpenStream(int64_t roomId, uint32_t publisherId) {
+void MediaRelay::OpenStream(int64_t roomId, uint32_t publisherId, bool restricted) {
   std::lock_guard<std::mutex> lock(FLock);
-  FStreams.try_emplace({roomId, publisherId});
+  Stream& stream = FStreams[{roomId, publisherId}];
+  if (stream.restricted == restricted) return;
+  stream.restricted = restricted;
+  stream.allowed.clear();
+  if (restricted) UnbindViewers(stream, [](const Binding&) { return false; });
+}
+
+void MediaRelay::AllowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) {
+  std::lock_guard<std::mutex> lock(FLock);
+  const auto found = FStreams.find({roomId, publisherId});
+  if (found != FStreams.end()) found->second.allowed.insert(viewerId);
+}
+
+void MediaRelay::DisallowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) {
+  std::lock_guard<std::mutex> lock(FLock);
+  const auto found = FStreams.find({roomId, publisherId});
+  if (found == FStreams.end()) return;
+  found->second.allowed.erase(viewerId);
+  UnbindViewers(found->second, [&](const Binding& b) { return b.holder != viewerId; });
+}
+
+template <typename Keep>
+void MediaRelay::UnbindViewers(const Stream& stream, Keep keep) {
+  std::vector<AddressKey> ended;
+  for (const auto& viewers : stream.viewers) {
+    for (AddressKey key : viewers) {
+      const auto binding = FBindings.find(key);
+      if (binding != FBindings.end() && !keep(binding->second)) ended.push_back(key);
+    }
+  }
+  for (AddressKey key : ended) Unbind(key);
 }
 
 void MediaRelay::CloseStream(int64_t roomId, uint32_t publisherId) {
@@ -285,6 +322,12 @@ void MediaRelay::HandleHello(const mediarelay::Hello& hello, const sockaddr_in& 
   const auto stream = FStreams.find(streamKey);
   if (stream == FStreams.end()) {
     ++FCounters.droppedUnknownStream;
+    return Answer(mediarelay::PacketType::Refused, hello, from);
+  }
+  if (!publish && stream->second.restricted && ticket.holderUserId != ticket.streamUserId &&
+      !stream->second.allowed.contains(ticket.holderUserId)) {
+    ++FCounters.refusedViewers;
+    Refusal(from, "a viewer the restricted stream does not admit", now);
     return Answer(mediarelay::PacketType::Refused, hello, from);
   }
   Binding binding;

@@ -9,6 +9,9 @@
 //     publisher's binding of that channel; its RTP is dropped;
 //   - from any other address only a hello is read; everything else is
 //     dropped and counted.
+// A public stream takes the view hellos of every member of its room; a
+// restricted one (a private microphone, a hidden holder's) only those of
+// the viewers the rooms module allowed.
 // A member holds at most one binding per stream, channel and role: a hello
 // from a new address moves it, so one ticket never draws two copies.
 // Bindings that send nothing for kBindingIdleMs expire.
@@ -28,6 +31,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -57,6 +61,8 @@ struct RelayCounters {
   uint64_t droppedNonHolder = 0;
   // A hello of a member for a stream that is not open.
   uint64_t droppedUnknownStream = 0;
+  // A view hello of a member that a restricted stream does not admit.
+  uint64_t refusedViewers = 0;
   // RTCP from a viewer while the publisher has no binding on its channel.
   uint64_t droppedNoPublisher = 0;
   uint64_t expiredBindings = 0;
@@ -90,8 +96,11 @@ class MediaRelay final : public MediaAdmission {
 
   void AddMember(int64_t roomId, uint32_t userId, const mediarelay::Secret& secret) override;
   void RemoveMember(int64_t roomId, uint32_t userId) override;
-  void OpenStream(int64_t roomId, uint32_t publisherId) override;
+  using MediaAdmission::OpenStream;
+  void OpenStream(int64_t roomId, uint32_t publisherId, bool restricted) override;
   void CloseStream(int64_t roomId, uint32_t publisherId) override;
+  void AllowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) override;
+  void DisallowViewer(int64_t roomId, uint32_t publisherId, uint32_t viewerId) override;
 
   RelayCounters Counters() const;
 
@@ -109,6 +118,8 @@ class MediaRelay final : public MediaAdmission {
   };
 
   struct Stream {
+    bool restricted = false;
+    std::unordered_set<uint32_t> allowed;  // the viewers of a restricted stream
     std::array<AddressKey, mediarelay::kMaxChannel + 1> publisher{};  // 0: none
     std::array<std::vector<AddressKey>, mediarelay::kMaxChannel + 1> viewers;
   };
@@ -133,6 +144,9 @@ class MediaRelay final : public MediaAdmission {
   void Answer(mediarelay::PacketType type, const mediarelay::Hello& hello, const sockaddr_in& to);
   void Bind(const Binding& binding, AddressKey key);
   void Unbind(AddressKey key);
+  // Ends the viewer bindings of the stream for which keep is false.
+  template <typename Keep>
+  void UnbindViewers(const Stream& stream, Keep keep);
   bool Expired(const Binding& binding, uint32_t now) const;
   void Sweep(uint32_t now);
   void Refusal(const sockaddr_in& from, const char* why, uint32_t now);

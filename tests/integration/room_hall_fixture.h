@@ -37,18 +37,46 @@ class RecordingOutbox : public rooms::RoomOutbox {
   void Disconnect(SessionId session) override { disconnected.push_back(session); }
 };
 
-// What the hall tells the media relay.
+// What the hall tells the media relay, kept as the relay keeps it.
 class RecordingAdmission : public media::MediaAdmission {
  public:
+  struct Stream {
+    bool restricted = false;
+    std::set<uint32_t> allowed;
+  };
   std::map<std::pair<int64_t, uint32_t>, mediarelay::Secret> members;
-  std::set<std::pair<int64_t, uint32_t>> streams;
+  std::map<std::pair<int64_t, uint32_t>, Stream> streams;
 
   void AddMember(int64_t room, uint32_t user, const mediarelay::Secret& secret) override {
     members[{room, user}] = secret;
   }
-  void RemoveMember(int64_t room, uint32_t user) override { members.erase({room, user}); }
-  void OpenStream(int64_t room, uint32_t publisher) override { streams.insert({room, publisher}); }
+  void RemoveMember(int64_t room, uint32_t user) override {
+    members.erase({room, user});
+    for (auto& [key, stream] : streams) {
+      if (key.first == room) stream.allowed.erase(user);
+    }
+  }
+  void OpenStream(int64_t room, uint32_t publisher, bool restricted) override {
+    Stream& stream = streams[{room, publisher}];
+    if (stream.restricted != restricted) stream = Stream{restricted, {}};
+  }
   void CloseStream(int64_t room, uint32_t publisher) override { streams.erase({room, publisher}); }
+  void AllowViewer(int64_t room, uint32_t publisher, uint32_t viewer) override {
+    const auto found = streams.find({room, publisher});
+    if (found != streams.end()) found->second.allowed.insert(viewer);
+  }
+  void DisallowViewer(int64_t room, uint32_t publisher, uint32_t viewer) override {
+    const auto found = streams.find({room, publisher});
+    if (found != streams.end()) found->second.allowed.erase(viewer);
+  }
+
+  // Whether the relay would take the viewer's hello for the stream.
+  bool Admits(int64_t room, uint32_t publisher, uint32_t viewer) const {
+    const auto found = streams.find({room, publisher});
+    if (found == streams.end() || !members.count({room, viewer})) return false;
+    return !found->second.restricted || viewer == publisher ||
+           found->second.allowed.count(viewer) != 0;
+  }
 };
 
 inline constexpr uint32_t kRelayAddress = 0x0A00000A;  // as the notices carry it
