@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "media/mickind.h"
+
 namespace rights {
 namespace {
 
@@ -169,5 +171,26 @@ TmpManagerAction TmpManagerActionFor(uint16_t targetRole) {
 }
 
 bool MayInviteToVipMic(int16_t targetMicState) { return targetMicState != 3; }
+
+bool MaySeeUser(bool targetHidden, uint16_t ownRole) {
+  return !targetHidden || MaySeeHiddenUsers(ownRole);
+}
+
+bool MayTakePrivateMic(bool roomFreePrivateMic, uint16_t ownRole, uint16_t ownVipKind) {
+  return roomFreePrivateMic || IsVip(ownVipKind) || IsManagerRank(ownRole);
+}
+
+PrivateViewing PrivateViewingFor(int16_t ownerMicKind, uint16_t viewerVipKind) {
+  switch (ownerMicKind) {
+    case mickind::kPrivateAll:
+      return PrivateViewing::Admit;
+    case mickind::kPrivateVip:
+      return IsVip(viewerVipKind) ? PrivateViewing::Admit : PrivateViewing::VipOnly;
+    case mickind::kPrivateConsent:
+      return PrivateViewing::AskOwner;
+    default:
+      return PrivateViewing::NotPrivate;
+  }
+}
 
 }  // namespace rights

@@ -113,4 +113,17 @@ enum class TmpManagerAction { None, Add, Remove };
 TmpManagerAction TmpManagerActionFor(uint16_t targetRole);
 bool MayInviteToVipMic(int16_t targetMicState);
 
+// A hidden user is seen, with its streams and its news, only by those who
+// may see hidden users; anyone else is seen by all.
+bool MaySeeUser(bool targetHidden, uint16_t ownRole);
+
+// Private microphones (kinds 2 to 4). A room that does not let everyone
+// take one still lets VIP users and managers.
+bool MayTakePrivateMic(bool roomFreePrivateMic, uint16_t ownRole, uint16_t ownVipKind);
+
+// What asking to watch a microphone of the owner's kind leads to: kind 2
+// admits anyone, kind 3 VIP users only, kind 4 asks the owner first.
+enum class PrivateViewing { NotPrivate, Admit, VipOnly, AskOwner };
+PrivateViewing PrivateViewingFor(int16_t ownerMicKind, uint16_t viewerVipKind);
+
 }  // namespace rights

@@ -202,3 +202,58 @@ TEST(RightsUserMenu, TargetDependentCommands) {
   EXPECT_FALSE(MayInviteToVipMic(3));
   EXPECT_TRUE(MayInviteToVipMic(2));
 }
+
+TEST(RightsPrivateMic, WhoMayTakeOne) {
+  struct Case {
+    const char* what;
+    bool roomFree;
+    uint16_t role;
+    uint16_t vip;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"anyone where the room lets everyone", true, 1, 100, true},
+      {"a registered user where it does not", false, 1, 100, false},
+      {"the last kind below VIP", false, 1, 1009, false},
+      {"the first VIP kind", false, 1, 1010, true},
+      {"a role just below manager rank", false, 28, 100, false},
+      {"a temporary manager", false, 29, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MayTakePrivateMic(c.roomFree, c.role, c.vip), c.allowed);
+  }
+}
+
+TEST(RightsPrivateMic, WatchingFollowsTheOwnersKind) {
+  struct Case {
+    const char* what;
+    int16_t ownerKind;
+    uint16_t viewerVip;
+    PrivateViewing expected;
+  };
+  const Case cases[] = {
+      {"open to everybody admits a registered user", 2, 100, PrivateViewing::Admit},
+      {"VIP only admits the first VIP kind", 3, 1010, PrivateViewing::Admit},
+      {"VIP only admits a star host", 3, 2012, PrivateViewing::Admit},
+      {"VIP only refuses the last kind below VIP", 3, 1009, PrivateViewing::VipOnly},
+      {"consent asks the owner even for a VIP", 4, 1080, PrivateViewing::AskOwner},
+      {"a public microphone is not watched privately", 1, 1080, PrivateViewing::NotPrivate},
+      {"nor is no microphone", 0, 1080, PrivateViewing::NotPrivate},
+      {"nor an unknown kind", 5, 1080, PrivateViewing::NotPrivate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PrivateViewingFor(c.ownerKind, c.viewerVip), c.expected);
+  }
+}
+
+TEST(RightsPrivateMic, HiddenUsersAreSeenByThoseWhoMaySeeThem) {
+  EXPECT_TRUE(MaySeeUser(false, 1));
+  EXPECT_FALSE(MaySeeUser(true, 1));
+  EXPECT_FALSE(MaySeeUser(true, 69));
+  EXPECT_TRUE(MaySeeUser(true, 70));
+  EXPECT_FALSE(MaySeeUser(true, 234));
+  EXPECT_TRUE(MaySeeUser(true, 235));
+  EXPECT_TRUE(MaySeeUser(true, 255));
+}
