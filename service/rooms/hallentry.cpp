@@ -131,10 +131,14 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
     *entered.mutable_user_entered()->mutable_user() = UserOf(*other);
     FOutbox.Send(member.session, entered);
   }
-  // And the streams running, of the holders it may see.
+  // And the streams running, of the holders it may see; a hidden holder's
+  // stream admits it on the relay too.
   for (size_t slot = 0; slot < room.micSlots.size(); ++slot) {
     const Member* holder = room.micSlots[slot] ? MemberIn(room, room.micSlots[slot]) : nullptr;
     if (!holder || (holder->hidden && !seesHidden)) continue;
+    if (holder->hidden && FOptions.media) {
+      FOptions.media->AllowViewer(record.number, room.micSlots[slot], userId);
+    }
     FOutbox.Send(member.session, VideoOpenedOf(*holder, 1, static_cast<uint16_t>(slot)));
   }
   vr::ServerMessage arrival;
@@ -165,6 +169,8 @@ void RoomHall::Leave(Member& member, bool announce) {
   if (found == room->members.end() || found->second != member.session) return;
   const bool heldPublicMic = IsPublicMic(member.micState);
   if (heldPublicMic) FreePublicMic(*room, member);
+  if (IsPrivateMic(member.micState)) ClosePrivateVideo(*room, member, false);
+  LeaveAsViewer(*room, member);
   room->micQueue.erase(std::remove(room->micQueue.begin(), room->micQueue.end(), userId),
                        room->micQueue.end());
   room->members.erase(found);

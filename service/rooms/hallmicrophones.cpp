@@ -36,7 +36,7 @@ void RoomHall::PromoteQueue(LiveRoom& room) {
       const uint32_t next = room.micQueue.front();
       room.micQueue.pop_front();
       Member* member = MemberIn(room, next);
-      if (!member) continue;
+      if (!member || member->micState > 0) continue;
       room.micSlots[slot] = next;
       SetMicState(room, *member, 1);
       OpenVideo(room, *member, 1, static_cast<uint16_t>(slot));
@@ -57,12 +57,24 @@ vr::ServerMessage RoomHall::VideoOpenedOf(const Member& holder, int micKind, uin
 }
 
 // The stream opens on the relay before anyone hears of it, so the first
-// hellos of the viewers find it.
+// hellos of the viewers find it. A hidden holder's stream admits only
+// those who hear of it: knowing the holder's ID is not enough.
 void RoomHall::OpenVideo(LiveRoom& room, const Member& holder, int micKind, uint16_t slot) {
+  const std::vector<SessionId> audience = Audience(room, &holder, 0);
   if (FOptions.media) {
-    FOptions.media->OpenStream(room.record.number, static_cast<uint32_t>(holder.account.number));
+    const uint32_t holderId = static_cast<uint32_t>(holder.account.number);
+    FOptions.media->OpenStream(room.record.number, holderId, holder.hidden);
+    if (holder.hidden) {
+      for (SessionId session : audience) {
+        const Member* viewer = Find(session);
+        if (viewer && viewer != &holder) {
+          FOptions.media->AllowViewer(room.record.number, holderId,
+                                      static_cast<uint32_t>(viewer->account.number));
+        }
+      }
+    }
   }
-  FOutbox.Broadcast(Audience(room, &holder, 0), VideoOpenedOf(holder, micKind, slot));
+  FOutbox.Broadcast(audience, VideoOpenedOf(holder, micKind, slot));
 }
 
 void RoomHall::CloseVideo(LiveRoom& room, const Member& holder, uint16_t slot) {
@@ -95,10 +107,14 @@ void RoomHall::RequestMic(Member& member, int kind) {
   }
   if (!IsPrivateMic(kind)) return;
   const uint16_t vip = static_cast<uint16_t>(member.account.vipKind);
-  if (!room.record.freePrivateMic && !rights::IsVip(vip) && !rights::IsManagerRank(member.role)) {
+  if (!rights::MayTakePrivateMic(room.record.freePrivateMic, member.role, vip)) {
     return Notify(member, texts::kNoFreePrivateMic);
   }
+  // A private microphone is instead of a place in the public queue.
+  room.micQueue.erase(std::remove(room.micQueue.begin(), room.micQueue.end(), userId),
+                      room.micQueue.end());
   SetMicState(room, member, kind);
+  OpenPrivateVideo(room, member);
 }
 
 void RoomHall::LeaveMic(Member& member) {
@@ -109,6 +125,7 @@ void RoomHall::LeaveMic(Member& member) {
   if (member.micState == 0) return;
   const bool wasPublic = IsPublicMic(member.micState);
   if (wasPublic) FreePublicMic(room, member);
+  if (IsPrivateMic(member.micState)) ClosePrivateVideo(room, member, true);
   SetMicState(room, member, 0);
   if (wasPublic) PromoteQueue(room);
 }
@@ -132,8 +149,14 @@ void RoomHall::InviteToMic(Member& member, int kind, uint32_t targetId) {
         !rights::MayInviteToVipMic(static_cast<int16_t>(target->micState))) {
       return Notify(member, texts::kNoRight);
     }
+    room.micQueue.erase(std::remove(room.micQueue.begin(), room.micQueue.end(), targetId),
+                        room.micQueue.end());
     if (IsPublicMic(target->micState)) FreePublicMic(room, *target);
+    // Another private kind ends its viewers: the new kind decides anew who
+    // may watch.
+    if (IsPrivateMic(target->micState)) ClosePrivateVideo(room, *target, true);
     SetMicState(room, *target, 3);
+    OpenPrivateVideo(room, *target);
     PromoteQueue(room);
   }
 }

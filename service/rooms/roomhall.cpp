@@ -160,6 +160,19 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
     case vr::ClientMessage::kIpQuery:
       QueryIp(*member, message.ip_query().user_id());
       break;
+    case vr::ClientMessage::kPrivateVideoRequest:
+      RequestPrivateVideo(*member, message.private_video_request().owner_id());
+      break;
+    case vr::ClientMessage::kPrivateVideoStop:
+      StopPrivateVideo(*member, message.private_video_stop().owner_id());
+      break;
+    case vr::ClientMessage::kPrivateVideoAnswer:
+      AnswerPrivateVideo(*member, message.private_video_answer().viewer_id(),
+                         message.private_video_answer().agree());
+      break;
+    case vr::ClientMessage::kMicViewerCut:
+      CutMicViewer(*member, message.mic_viewer_cut().viewer_id());
+      break;
     default:
       break;
   }

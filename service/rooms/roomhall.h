@@ -1,8 +1,9 @@
 #pragma once
 // The rooms of the service and everyone in them: entry checks, the user
 // lists, chat and whispers, shakes, dice, favourites, the microphone queue
-// with the streams of its holders on the media relay, mutes, kicks, the
-// black list, managers and IP queries. Every right the client checks is
+// with the streams of its holders on the media relay, private microphones
+// with their viewers, mutes, kicks, the black list, managers and IP
+// queries. Every right the client checks is
 // checked here again, from the service's own records: nothing a client
 // claims about itself is believed.
 //
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,10 @@ class RoomHall {
     bool floodLogged = false;
     // Fresh at every admission; the relay knows it while the member stays.
     mediarelay::Secret mediaSecret{};
+    // While the member holds a private microphone: the viewers its stream
+    // admits, and those who wait for its consent.
+    std::set<uint32_t> privateViewers;
+    std::set<uint32_t> privateAskers;
   };
 
   struct LiveRoom {
@@ -146,6 +152,22 @@ class RoomHall {
   void OpenVideo(LiveRoom& room, const Member& holder, int micKind, uint16_t slot);
   void CloseVideo(LiveRoom& room, const Member& holder, uint16_t slot);
   velora::room::ServerMessage VideoOpenedOf(const Member& holder, int micKind, uint16_t slot) const;
+
+  // Private microphones: the owner's restricted stream, opened for the
+  // owner alone; each viewer is allowed on the relay and told as it is
+  // admitted.
+  void OpenPrivateVideo(LiveRoom& room, const Member& owner);
+  // Every viewer's window closes and the stream ends; the owner hears of
+  // it too while it stays in the room.
+  void ClosePrivateVideo(LiveRoom& room, Member& owner, bool ownerStays);
+  void RequestPrivateVideo(Member& viewer, uint32_t ownerId);
+  void AnswerPrivateVideo(Member& owner, uint32_t viewerId, bool agree);
+  void CutMicViewer(Member& owner, uint32_t viewerId);
+  void StopPrivateVideo(Member& viewer, uint32_t ownerId);
+  void AdmitViewer(LiveRoom& room, Member& owner, const Member& viewer);
+  // A leaving member stops watching every private microphone.
+  void LeaveAsViewer(LiveRoom& room, const Member& viewer);
+  velora::room::ServerMessage MicViewerOf(const Member& viewer, int kind) const;
 
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);

@@ -33,5 +33,9 @@ inline constexpr char kNoFreePublicMic[] = "本房间不允许自由排麦。";
 inline constexpr char kNoFreePrivateMic[] = "本房间不允许自由上私麦。";
 inline constexpr char kMicQueued[] = "您已排在麦序第%d位，请等候上麦。";
 inline constexpr char kNoRight[] = "您没有执行此操作的权限。";
+inline constexpr char kNotOnPrivateMic[] = "对方没有上私麦。";
+// The owner's nickname and ID.
+inline constexpr char kPrivateVideoAsked[] = "已向%1(%2)发出私麦连接请求，请等候对方同意。";
+inline constexpr char kPrivateVideoRefused[] = "%1(%2) 拒绝了您的私麦连接请求。";
 
 }  // namespace rooms::texts
