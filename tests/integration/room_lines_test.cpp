@@ -69,4 +69,20 @@ TEST(RoomLines, GreetingTakesItsStyleAndNothingElse) {
   EXPECT_TRUE(lines.Greeting(QString()).isEmpty());
 }
 
+// The owner's answer links sit inside the element that the room clears once
+// one is clicked, all three named by the viewer's ID; the nickname cannot
+// leave its own link.
+TEST(RoomLines, APrivateVideoQuestionCarriesItsAnswersInOneElement) {
+  const QString html = TChatLineHtml::PrivateVideoAsked(Party(10005, QStringLiteral("爱<丽>丝")));
+  EXPECT_TRUE(
+      html.startsWith(QStringLiteral("<FONT STYLE=\"FONT:bold; color: black\">【系统消息】")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"id:10005:爱&lt;丽&gt;丝\"")));
+  EXPECT_FALSE(html.contains(QStringLiteral("<丽>")));
+  const qsizetype open = html.indexOf(QStringLiteral("<span id=\"action_10005\">"));
+  ASSERT_GE(open, 0);
+  const QString element = html.mid(open, html.indexOf(QStringLiteral("</span>"), open) - open);
+  EXPECT_TRUE(element.contains(QStringLiteral("<a href=\"rm:agree_10005\">")));
+  EXPECT_TRUE(element.contains(QStringLiteral("<a href=\"rm:refuse_10005\">")));
+}
+
 }  // namespace

@@ -99,6 +99,14 @@ QString TChatLineHtml::UserIp(const TLineParty& user, uint32_t ipNetworkOrder) {
                 QStringLiteral(" 的IP地址是: ") + IpToText(ipNetworkOrder));
 }
 
+QString TChatLineHtml::PrivateVideoAsked(const TLineParty& viewer) {
+  return System(Link(viewer, NickAndId(viewer), QStringLiteral("nickrgb")) +
+                QStringLiteral(" 请求连接您的私麦视频，是否同意？<span id=\"action_%1\">"
+                               "<a href=\"rm:agree_%1\">同意</a> "
+                               "<a href=\"rm:refuse_%1\">拒绝</a></span>")
+                    .arg(viewer.UserID));
+}
+
 QString TChatLineHtml::Greeting(const QString& welcome) const {
   const qsizetype marker = welcome.indexOf(kStyleMarker);
   const QString text = (marker < 0 ? welcome : welcome.left(marker)).trimmed();

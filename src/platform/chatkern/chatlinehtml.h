@@ -32,6 +32,11 @@ class TChatLineHtml {
   QString Shaken(const TLineParty& from) const;
   // The answer to the own IP query about `user`, a private system line.
   static QString UserIp(const TLineParty& user, uint32_t ipNetworkOrder);
+  // The question to the owner of a private microphone that waits for its
+  // consent: the viewer's link, then the answers "rm:agree_<ID>" and
+  // "rm:refuse_<ID>" inside the element "action_<ID>", which the room
+  // turns into plain text once one is clicked.
+  static QString PrivateVideoAsked(const TLineParty& viewer);
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
 

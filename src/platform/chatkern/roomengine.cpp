@@ -224,6 +224,31 @@ void TRoomEngine::QueryUserIP(uint32_t userId) {
   Send(message);
 }
 
+void TRoomEngine::RequestPrivateVideo(uint32_t userId) {
+  vr::ClientMessage message;
+  message.mutable_private_video_request()->set_owner_id(userId);
+  Send(message);
+}
+
+void TRoomEngine::CloseUserVideo(uint32_t userId) {
+  vr::ClientMessage message;
+  message.mutable_private_video_stop()->set_owner_id(userId);
+  Send(message);
+}
+
+void TRoomEngine::CutMicViewer(uint32_t userId) {
+  vr::ClientMessage message;
+  message.mutable_mic_viewer_cut()->set_viewer_id(userId);
+  Send(message);
+}
+
+void TRoomEngine::AnswerPrivateVideo(uint32_t userId, uint8_t agree) {
+  vr::ClientMessage message;
+  message.mutable_private_video_answer()->set_viewer_id(userId);
+  message.mutable_private_video_answer()->set_agree(agree != 0);
+  Send(message);
+}
+
 const TRoomSelfInfo* TRoomEngine::GetMyInfo() { return FSelf.UserID() != 0 ? &FSelf : nullptr; }
 
 const TRoomUserInfo* TRoomEngine::GetUserInfo(uint32_t userId) {
@@ -333,6 +358,21 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
       if (FSink) {
         FSink->OnVideoClose(message.video_closed().user_id(),
                             static_cast<uint16_t>(message.video_closed().slot()));
+      }
+      break;
+    case vr::ServerMessage::kPrivateVideoAsked:
+      if (FSink) {
+        const TLineParty viewer = PartyOf(message.private_video_asked().viewer());
+        FSink->OnShowMessage(TGbk(TChatLineHtml::PrivateVideoAsked(viewer)), 0, 0);
+      }
+      break;
+    case vr::ServerMessage::kMicViewer:
+      HandleMicViewer(message.mic_viewer());
+      break;
+    case vr::ServerMessage::kPrivateMicCut:
+      if (FSink) {
+        const vr::User& owner = message.private_mic_cut().owner();
+        FSink->OnPrivateMicCut(owner.user_id(), owner.nick().c_str());
       }
       break;
     default:
@@ -506,6 +546,14 @@ void TRoomEngine::HandleVideoOpened(const vr::VideoOpened& opened) {
                      static_cast<int16_t>(opened.mic_kind()), static_cast<uint16_t>(opened.slot()),
                      opened.address(), opened.second_address(),
                      static_cast<uint16_t>(opened.port()));
+}
+
+void TRoomEngine::HandleMicViewer(const vr::MicViewerChanged& changed) {
+  if (!FSink) return;
+  const vr::User& viewer = changed.viewer();
+  FSink->OnMicViewer(viewer.user_id(), viewer.nick().c_str(),
+                     static_cast<uint16_t>(viewer.vip_kind()),
+                     static_cast<int16_t>(changed.extra()), static_cast<int16_t>(changed.kind()));
 }
 
 void TRoomEngine::HandleSessionEnd(const vr::SessionEnd& end) {

@@ -64,10 +64,10 @@ class TRoomEngine final : public IClientEngine {
   const TRoomInfo* GetRoomInfo() override;
   const TRoomTexts* GetRoomTexts() override;
   void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
-  void RequestPrivateVideo(uint32_t) override {}
-  void CloseUserVideo(uint32_t) override {}
-  void CutMicViewer(uint32_t) override {}
-  void AnswerPrivateVideo(uint32_t, uint8_t) override {}
+  void RequestPrivateVideo(uint32_t userId) override;
+  void CloseUserVideo(uint32_t userId) override;
+  void CutMicViewer(uint32_t userId) override;
+  void AnswerPrivateVideo(uint32_t userId, uint8_t agree) override;
   void MuteUser(uint32_t userId, int32_t kind, uint32_t durationMs, uint8_t mute) override;
   void ReleaseEngine() override;
   void ShakeUser(uint32_t userId) override;
@@ -94,6 +94,7 @@ class TRoomEngine final : public IClientEngine {
   void HandleMuted(uint32_t userId, bool muted);
   void HandleSessionEnd(const velora::room::SessionEnd& end);
   void HandleVideoOpened(const velora::room::VideoOpened& opened);
+  void HandleMicViewer(const velora::room::MicViewerChanged& changed);
   void ForgetRoom();
 
   TLineParty PartyOf(const velora::room::User& user) const;
