@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "support/testpaths.h"
+#include "virtualdevices.h"
 #include "xdisplay.h"
 
 namespace {
@@ -139,7 +140,9 @@ class TService {
 // the per-user locks live.
 class TClient {
  public:
-  TClient(QString name, const TService& service, const QString& runtimeDir)
+  // display: the X display the program shows itself on ($DISPLAY when empty).
+  TClient(QString name, const TService& service, const QString& runtimeDir,
+          const QString& display = QString())
       : FName(std::move(name)) {
     const QString bin = testpaths::ProgramDir();
     const QString folder = FFolder.path() + "/";
@@ -162,6 +165,9 @@ class TClient {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the real display
     env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    if (!display.isEmpty()) env.insert("DISPLAY", display);
+    // No camera and no microphone here: the programs send test pictures and sound.
+    env.insert("VELORA_MEDIA_TEST_SOURCES", "1");
     FProcess.Process().setProcessEnvironment(env);
     FProcess.Process().setWorkingDirectory(FCurrent.path());
     FProcess.Process().start(folder + "chatclient", {});
@@ -211,6 +217,14 @@ const QRect kLoginForm(434, 440, 412, 210);
 const QRect kPageHeading(245, 95, 450, 30);
 const QRect kFirstRoomLink(362, 268, 50, 16);
 
+// A screen the test looks at and clicks on, with what it remembers of it.
+struct TScreen {
+  explicit TScreen(const QString& name = QString()) : X(name) {}
+  TXDisplay X;
+  QImage BeforeLobby;
+  QImage LoginLook;
+};
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -221,13 +235,16 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(Service.Start()) << Service.Log().toStdString();
   }
 
-  void Shot(const QString& name) { X.Screenshot().save(ShotFolder() + "/" + name + ".png"); }
+  void Shot(const QString& name, TScreen* screen = nullptr) {
+    (screen ? *screen : Main).X.Screenshot().save(ShotFolder() + "/" + name + ".png");
+  }
 
   // Looks at the screen until Area shows at least MinDrawn drawn pixels,
   // as a user waits for a window to appear.
-  bool WaitForDrawing(const QRect& area, int minDrawn, int ms) {
+  bool WaitForDrawing(const QRect& area, int minDrawn, int ms, TXDisplay* display = nullptr) {
+    TXDisplay& x = display ? *display : X;
     QDeadlineTimer deadline(ms);
-    while (DrawnPixels(X.Screenshot(), area) < minDrawn) {
+    while (DrawnPixels(x.Screenshot(), area) < minDrawn) {
       if (deadline.hasExpired()) return false;
       QTest::qWait(100);
     }
@@ -236,11 +253,12 @@ class EndToEnd : public ::testing::Test {
 
   // Looks at the screen until Area differs from Before in at least
   // MinChanged pixels.
-  bool WaitForChange(const QImage& before, const QRect& area, int minChanged, int ms,
-                     int step = 2) {
+  bool WaitForChange(const QImage& before, const QRect& area, int minChanged, int ms, int step = 2,
+                     TXDisplay* display = nullptr) {
+    TXDisplay& x = display ? *display : X;
     QDeadlineTimer deadline(ms);
     for (;;) {
-      const QImage now = X.Screenshot();
+      const QImage now = x.Screenshot();
       int changed = 0;
       for (int y = area.top(); y <= area.bottom(); y += step)
         for (int x = area.left(); x <= area.right(); x += step)
@@ -263,15 +281,15 @@ class EndToEnd : public ::testing::Test {
   // Waits until the login form is drawn in front. The first login window
   // meets an empty screen: it is drawn once the form stops changing, and
   // that picture is what later login windows are recognised by.
-  bool WaitForLoginForm() {
+  bool WaitForLoginForm(TScreen& screen) {
     QDeadlineTimer deadline(kStepMs);
-    if (FLoginLook.isNull()) {
+    if (screen.LoginLook.isNull()) {
       QImage last;
       for (;;) {
-        const QImage now = X.Screenshot();
+        const QImage now = screen.X.Screenshot();
         if (DrawnPixels(now, kLoginForm) > 2000 && !last.isNull() &&
             SameShare(now, last, kLoginForm) == 1.0) {
-          FLoginLook = now;
+          screen.LoginLook = now;
           return true;
         }
         if (deadline.hasExpired()) return false;
@@ -279,7 +297,7 @@ class EndToEnd : public ::testing::Test {
         QTest::qWait(200);
       }
     }
-    while (SameShare(X.Screenshot(), FLoginLook, kLoginForm) < 0.97) {
+    while (SameShare(screen.X.Screenshot(), screen.LoginLook, kLoginForm) < 0.97) {
       if (deadline.hasExpired()) return false;
       QTest::qWait(100);
     }
@@ -305,38 +323,40 @@ class EndToEnd : public ::testing::Test {
 
   // Clicks into the login window's account box, types the account, goes on
   // to the password with Tab and logs in with Enter.
-  void LogIn(TClient& client, const QString& account, const QString& password) {
+  void LogIn(TClient& client, const QString& account, const QString& password,
+             TScreen* on = nullptr) {
+    TScreen& screen = on ? *on : Main;
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmLogin", kStartMs))
         << client.Out().Output().toStdString();
-    ASSERT_TRUE(WaitForLoginForm());
-    X.Click(kLoginArea.left() + 214, kLoginArea.top() + 128);
-    X.Type(account);
-    X.Key("Tab");
-    X.Type(password);
-    Shot("login-" + account);
-    FBeforeLobby = X.Screenshot();
-    X.Key("Return");
+    ASSERT_TRUE(WaitForLoginForm(screen));
+    screen.X.Click(kLoginArea.left() + 214, kLoginArea.top() + 128);
+    screen.X.Type(account);
+    screen.X.Key("Tab");
+    screen.X.Type(password);
+    Shot("login-" + account, &screen);
+    screen.BeforeLobby = screen.X.Screenshot();
+    screen.X.Key("Return");
   }
 
   // Clicks the first open room's name in the lobby page once the page is
   // drawn in front: its heading names this user.
-  void EnterFirstRoom(TClient& client) {
+  void EnterFirstRoom(TClient& client, TScreen* on = nullptr) {
+    TScreen& screen = on ? *on : Main;
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmHall", kStepMs))
         << client.Out().Output().toStdString();
     ASSERT_TRUE(client.Out().WaitFor("lobby page loaded: ok", kStepMs))
         << client.Out().Output().toStdString();
-    ASSERT_TRUE(WaitForChange(FBeforeLobby, kPageHeading, 100, kStepMs));
-    ASSERT_TRUE(WaitForDrawing(kPageHeading, 100, kStepMs));
-    ASSERT_TRUE(WaitForDrawing(kFirstRoomLink, 20, kStepMs));
-    Shot("lobby-" + client.Name());
-    X.Click(kFirstRoomLink.center().x(), kFirstRoomLink.center().y());
+    ASSERT_TRUE(WaitForChange(screen.BeforeLobby, kPageHeading, 100, kStepMs, 2, &screen.X));
+    ASSERT_TRUE(WaitForDrawing(kPageHeading, 100, kStepMs, &screen.X));
+    ASSERT_TRUE(WaitForDrawing(kFirstRoomLink, 20, kStepMs, &screen.X));
+    Shot("lobby-" + client.Name(), &screen);
+    screen.X.Click(kFirstRoomLink.center().x(), kFirstRoomLink.center().y());
     ASSERT_TRUE(client.Out().WaitFor("window shown: TfrmRoom", kStepMs))
         << client.Out().Output().toStdString();
   }
 
-  TXDisplay X;
-  QImage FBeforeLobby;
-  QImage FLoginLook;
+  TScreen Main;
+  TXDisplay& X = Main.X;
   QTemporaryDir Runtime;
   TService Service;
 };
@@ -412,3 +432,111 @@ TEST_F(EndToEnd, TwoUsersMeetInARoomAndTheSameAccountCannotLogInTwiceOnOneMachin
 }
 
 }  // namespace
+
+namespace {
+
+// Where the room window puts the video of its first public panel on a
+// 1280x1024 screen, the spectrum bars over its lower left corner, and the
+// microphone button under the three panels.
+const QRect kFirstVideo(139, 226, 238, 158);
+const QRect kFirstSpectrum(140, 364, 70, 20);
+constexpr QPoint kMicButton(209, 826);
+
+// The bounding box of the pixels of Area that differ between two pictures.
+QRect ChangedBox(const QImage& before, const QImage& after, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Pixels of Area in the bright colours of the spectrum's bars (green to
+// red), which the test picture (a white ball on black) never shows.
+int BarPixels(const QImage& shot, const QRect& area) {
+  int bars = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = QColor::fromRgb(shot.pixel(x, y));
+      bars += c.hsvSaturation() > 150 && c.value() > 150 && c.hsvHue() <= 130 ? 1 : 0;
+    }
+  return bars;
+}
+
+}  // namespace
+
+TEST_F(EndToEnd, AUserOnThePublicMicrophoneIsSeenAndHeardInTheRoom) {
+  TNullSound sound(Runtime.path());
+  ASSERT_TRUE(sound.IsRunning());
+  TSecondScreen second;
+  ASSERT_TRUE(second.IsRunning());
+  TScreen bobsScreen(second.Name());
+  ASSERT_TRUE(bobsScreen.X.IsOpen()) << bobsScreen.X.Problem().toStdString();
+  TXDisplay& bobsX = bobsScreen.X;
+
+  // Bob watches on a screen of his own, Alice speaks on the main one.
+  TClient bob("bob", Service, Runtime.path(), second.Name());
+  ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123", &bobsScreen));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob, &bobsScreen));
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
+      << bob.Out().Output().toStdString();
+  TClient alice("alice", Service, Runtime.path());
+  ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+      << bob.Out().Output().toStdString();
+  ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &bobsX));
+  const QImage idle = bobsX.Screenshot();
+  Shot("video-1-idle", &bobsScreen);
+
+  // Alice opens the microphone menu and takes the public microphone: its
+  // first item.
+  const QImage beforeMenu = X.Screenshot();
+  X.Click(kMicButton.x(), kMicButton.y());
+  // The menu opens at the pointer, below it on this screen.
+  const QRect below =
+      QRect(kMicButton.x(), kMicButton.y() + 2, 400, 400).intersected(beforeMenu.rect());
+  ASSERT_TRUE(WaitForChange(beforeMenu, below, 200, kStepMs));
+  QTest::qWait(300);  // the menu has finished drawing
+  const QImage withMenu = X.Screenshot();
+  Shot("video-2-menu");
+  const QRect menu = ChangedBox(beforeMenu, withMenu, below);
+  ASSERT_GT(menu.height(), 50);
+  X.Click(menu.center().x(), menu.top() + menu.height() / 10);
+
+  // Bob's first panel leaves its idle picture for Alice's moving one, with
+  // the sound's spectrum over it.
+  QDeadlineTimer seen(kStepMs);
+  while (SameShare(bobsX.Screenshot(), idle, kFirstVideo) > 0.5 && !seen.hasExpired())
+    QTest::qWait(100);
+  const QImage first = bobsX.Screenshot();
+  Shot("video-3-shown", &bobsScreen);
+  EXPECT_LT(SameShare(first, idle, kFirstVideo), 0.5);
+  EXPECT_TRUE(WaitForChange(first, kFirstVideo, 50, kStepMs, 2, &bobsX));
+  QDeadlineTimer heard(kStepMs);
+  QImage spectrum = bobsX.Screenshot();
+  while (BarPixels(spectrum, kFirstSpectrum) < 100 && !heard.hasExpired()) {
+    QTest::qWait(50);
+    spectrum = bobsX.Screenshot();
+  }
+  spectrum.save(ShotFolder() + "/video-4-spectrum.png");
+  EXPECT_GE(BarPixels(spectrum, kFirstSpectrum), 100);
+  // Alice sees herself in her own first panel.
+  Shot("video-5-own");
+
+  // Alice leaves the microphone (the menu's last item): Bob's panel goes
+  // back to its idle picture.
+  const QImage beforeLeaving = X.Screenshot();
+  X.Click(kMicButton.x(), kMicButton.y());
+  ASSERT_TRUE(WaitForChange(beforeLeaving, below, 200, kStepMs));
+  QTest::qWait(300);
+  const QRect leaveMenu = ChangedBox(beforeLeaving, X.Screenshot(), below);
+  X.Click(leaveMenu.center().x(), leaveMenu.bottom() - leaveMenu.height() / 10);
+  QDeadlineTimer back(kStepMs);
+  while (SameShare(bobsX.Screenshot(), idle, kFirstVideo) < 0.98 && !back.hasExpired())
+    QTest::qWait(100);
+  Shot("video-6-idle-again", &bobsScreen);
+  EXPECT_GE(SameShare(bobsX.Screenshot(), idle, kFirstVideo), 0.98);
+  EXPECT_TRUE(bob.Out().Running());
+  EXPECT_TRUE(alice.Out().Running());
+}

@@ -23,7 +23,9 @@ constexpr int kStampColumns = 20;
 constexpr int kGridRows = 15;
 constexpr int kBurstPeriodMs = 500;
 constexpr int kBurstMs = 100;
-constexpr int kToneHz = 880;
+// Low enough to fall among the spectrum's first bars, where the panels'
+// bar graph looks.
+constexpr int kToneHz = 440;
 constexpr int kToneAmplitude = 12000;
 
 // The monotonic clock the stamps count, in microseconds.
