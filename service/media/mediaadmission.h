@@ -22,8 +22,8 @@ class MediaAdmission {
   virtual void RemoveMember(int64_t roomId, uint32_t userId) = 0;
   // An open stream admits every member of its room as a viewer, or, when
   // restricted, only the viewers allowed to it (and its publisher). Opening
-  // an open stream again changes its mode: made restricted, it keeps the
-  // bindings of its allowed viewers alone.
+  // an open stream in the other mode changes it: made restricted, it ends
+  // its viewers' bindings until they are allowed.
   virtual void OpenStream(int64_t roomId, uint32_t publisherId, bool restricted) = 0;
   void OpenStream(int64_t roomId, uint32_t publisherId) { OpenStream(roomId, publisherId, false); }
   // Ends the stream's bindings, the publisher's and every viewer's, and

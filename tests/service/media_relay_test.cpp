@@ -370,6 +370,140 @@ TEST_F(MediaRelayTest, ASilentBindingExpires) {
   EXPECT_TRUE(silent->ReceiveMarked("back"));
 }
 
+// A private microphone's stream: restricted to the viewers the rooms
+// module allows, whatever tickets the others hold.
+class RestrictedStreamTest : public MediaRelayTest {
+ protected:
+  static constexpr uint32_t kOwner = 10008;
+  static constexpr uint8_t kOwnerSeed = 4;
+
+  void SetUp() override {
+    MediaRelayTest::SetUp();
+    FRelay->AddMember(kRoom, kOwner, SecretOf(kOwnerSeed));
+    FRelay->OpenStream(kRoom, kOwner, true);
+  }
+  std::unique_ptr<Peer> Owner() {
+    auto peer = std::make_unique<Peer>(FRelay->Port());
+    EXPECT_EQ(peer->Hello(PacketType::PublishHello, kOwner, kOwner, SecretOf(kOwnerSeed)),
+              PacketType::Accepted);
+    return peer;
+  }
+  // A viewer's socket and the relay's answer to its hello.
+  std::pair<std::unique_ptr<Peer>, std::optional<PacketType>> Watch(uint32_t user, uint8_t seed) {
+    auto peer = std::make_unique<Peer>(FRelay->Port());
+    const auto answer = peer->Hello(PacketType::ViewHello, kOwner, user, SecretOf(seed));
+    return {std::move(peer), answer};
+  }
+};
+
+TEST_F(RestrictedStreamTest, OnlyAllowedViewersGetIt) {
+  FRelay->AllowViewer(kRoom, kOwner, kViewer);
+  auto owner = Owner();
+  auto [allowed, allowedAnswer] = Watch(kViewer, 2);
+  auto [other, otherAnswer] = Watch(kSecondViewer, 3);  // a member with a valid ticket
+  EXPECT_EQ(allowedAnswer, PacketType::Accepted);
+  EXPECT_EQ(otherAnswer, PacketType::Refused);
+  // The owner watches its own stream without being allowed.
+  auto [self, selfAnswer] = Watch(kOwner, kOwnerSeed);
+  EXPECT_EQ(selfAnswer, PacketType::Accepted);
+
+  other->Send(Rtcp("feedback-of-a-stranger"));
+  owner->Send(Rtp("private"));
+  EXPECT_EQ(allowed->Receive(), Rtp("private"));
+  EXPECT_EQ(self->Receive(), Rtp("private"));
+  EXPECT_TRUE(other->Pending().empty());
+  EXPECT_TRUE(owner->Pending().empty());
+  const media::RelayCounters counters = FRelay->Counters();
+  EXPECT_EQ(counters.refusedViewers, 1u);
+  EXPECT_EQ(counters.droppedUnknownSource, 1u);
+  // The public stream of the same room admits everyone as before.
+  EXPECT_TRUE(Viewer(kSecondViewer, 3));
+}
+
+TEST_F(RestrictedStreamTest, ADisallowedViewerStopsAtOnce) {
+  FRelay->AllowViewer(kRoom, kOwner, kViewer);
+  FRelay->AllowViewer(kRoom, kOwner, kSecondViewer);
+  auto owner = Owner();
+  auto [cut, cutAnswer] = Watch(kViewer, 2);
+  auto [staying, stayingAnswer] = Watch(kSecondViewer, 3);
+  ASSERT_EQ(cutAnswer, PacketType::Accepted);
+  ASSERT_EQ(stayingAnswer, PacketType::Accepted);
+  owner->Send(Rtp("before"));
+  ASSERT_EQ(cut->Receive(), Rtp("before"));
+
+  FRelay->DisallowViewer(kRoom, kOwner, kViewer);
+  owner->Send(Rtp("after"));
+  std::vector<std::string> before;
+  ASSERT_TRUE(staying->ReceiveMarked("after", &before));
+  EXPECT_EQ(before, std::vector<std::string>({Rtp("before")}));
+  EXPECT_TRUE(cut->Pending().empty());
+  // Its ticket still matches its membership, but the stream no longer
+  // takes it; allowed again, it does.
+  EXPECT_EQ(cut->Hello(PacketType::ViewHello, kOwner, kViewer, SecretOf(2)), PacketType::Refused);
+  FRelay->AllowViewer(kRoom, kOwner, kViewer);
+  EXPECT_EQ(cut->Hello(PacketType::ViewHello, kOwner, kViewer, SecretOf(2)), PacketType::Accepted);
+  owner->Send(Rtp("again"));
+  EXPECT_TRUE(cut->ReceiveMarked("again"));
+}
+
+// A public stream made restricted (its holder went private) keeps nobody
+// until the rooms module allows them.
+TEST_F(MediaRelayTest, AStreamMadeRestrictedEndsItsViewersUntilAllowed) {
+  auto publisher = Publisher();
+  auto viewer = Viewer(kViewer, 2);
+  auto second = Viewer(kSecondViewer, 3);
+  FRelay->OpenStream(kRoom, kPublisher, true);
+  EXPECT_EQ(FRelay->Counters().bindings, 1u);  // the publisher's
+  FRelay->AllowViewer(kRoom, kPublisher, kViewer);
+  EXPECT_EQ(viewer->Hello(PacketType::ViewHello, kPublisher, kViewer, SecretOf(2)),
+            PacketType::Accepted);
+  EXPECT_EQ(second->Hello(PacketType::ViewHello, kPublisher, kSecondViewer, SecretOf(3)),
+            PacketType::Refused);
+  publisher->Send(Rtp("restricted"));
+  EXPECT_EQ(viewer->Receive(), Rtp("restricted"));
+  EXPECT_TRUE(second->Pending().empty());
+  // Public again: everyone.
+  FRelay->OpenStream(kRoom, kPublisher);
+  EXPECT_EQ(second->Hello(PacketType::ViewHello, kPublisher, kSecondViewer, SecretOf(3)),
+            PacketType::Accepted);
+}
+
+struct AllowanceCase {
+  const char* what;
+  bool leaves;    // the viewer leaves the room and comes back
+  bool restarts;  // the relay stops and starts again
+  bool admitted;  // after it
+};
+
+// An allowance is the viewer's while it stays in the room and the stream
+// runs; a restarted relay keeps its admission tables.
+TEST_F(RestrictedStreamTest, AnAllowanceLastsWhileTheViewerStays) {
+  const AllowanceCase cases[] = {
+      {"the relay restarts", false, true, true},
+      {"the viewer leaves and comes back", true, false, false},
+      {"the stream closes and opens again", false, false, false},
+  };
+  for (const AllowanceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FRelay->AllowViewer(kRoom, kOwner, kViewer);
+    if (c.leaves) {
+      FRelay->RemoveMember(kRoom, kViewer);
+      FRelay->AddMember(kRoom, kViewer, SecretOf(2));
+    } else if (c.restarts) {
+      FRelay->Stop();
+      ASSERT_TRUE(FRelay->Start("127.0.0.1", 0));
+    } else {
+      FRelay->CloseStream(kRoom, kOwner);
+      FRelay->OpenStream(kRoom, kOwner, true);
+    }
+    auto [viewer, answer] = Watch(kViewer, 2);
+    EXPECT_EQ(answer, c.admitted ? PacketType::Accepted : PacketType::Refused);
+    auto [other, otherAnswer] = Watch(kSecondViewer, 3);
+    EXPECT_EQ(otherAnswer, PacketType::Refused);
+    FRelay->DisallowViewer(kRoom, kOwner, kViewer);
+  }
+}
+
 TEST(MediaRelay, StopEndsTheThreadAndStartBindsAgain) {
   media::MediaRelay relay;
   ASSERT_TRUE(relay.Start("127.0.0.1", 0));
