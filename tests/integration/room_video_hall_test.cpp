@@ -65,6 +65,8 @@ TEST_F(RoomVideoTest, TakingAPublicMicrophoneOpensItsStreamForEveryone) {
     EXPECT_EQ(Video(session), QStringList({"opened 10005 at 0"}));
   }
   EXPECT_TRUE(StreamOpen(kAlice));
+  EXPECT_TRUE(FMedia.Admits(kRoom, kAlice, kBob));
+  EXPECT_TRUE(FMedia.Admits(kRoom, kAlice, kOwner));
 
   // The notice names the holder and where the relay is.
   const vr::ServerMessage& notice = FOutbox.received[bob].back();
@@ -198,6 +200,13 @@ TEST_F(RoomVideoTest, AHiddenHoldersStreamIsTheirsWhoMaySeeIt) {
   const SessionId service = Enter(kService, "service123");
   EXPECT_TRUE(Video(bob).isEmpty());
   EXPECT_EQ(Video(service), QStringList({"opened 10003 at 0"}));
+  // The relay agrees: a ticket for the hidden holder's stream admits only
+  // those who heard of it, newcomers included.
+  EXPECT_TRUE(FMedia.Admits(kRoom, kPatrol, kAdmin));
+  EXPECT_TRUE(FMedia.Admits(kRoom, kPatrol, kService));
+  EXPECT_TRUE(FMedia.Admits(kRoom, kPatrol, kPatrol));
+  EXPECT_FALSE(FMedia.Admits(kRoom, kPatrol, kAlice));
+  EXPECT_FALSE(FMedia.Admits(kRoom, kPatrol, kBob));
 
   LeaveMic(patrol);
   EXPECT_EQ(Video(admin), QStringList({"opened 10003 at 0", "closed 10003 at 0"}));
