@@ -23,6 +23,9 @@
 #include "common/apppath.h"
 #include "common/userfont.h"
 #include "common/version.h"
+#include "media/frmpersonmic.h"
+#include "media/personmicmanage.h"
+#include "media/primicmng.h"
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
 #include "ui_frmroom.h"
@@ -62,6 +65,9 @@ TfrmRoom::TfrmRoom(QWidget* lobby, TfrmLoginHint* hint, std::unique_ptr<IRoomEng
 TfrmRoom::~TfrmRoom() {
   FReconnect.stop();
   FShakeTimer.stop();
+  // The private windows are the window's children: they are stopped while
+  // they still exist.
+  FPriMicMng.reset();
   if (FEngines) FEngines->CloseInstance();
 }
 
@@ -79,6 +85,8 @@ bool TfrmRoom::CreateRoom() {
   Progress(QStringLiteral("正在读取房间资源..."));
   Progress(QStringLiteral("正在初始化房间数据..."));
   BuildLayout();
+  FPriMicMng = std::make_unique<TPriMicMng>(frameAV1->size());
+  FPersonMicManage = std::make_unique<TPersonMicManage>();
   if (!FEngines || !FEngines->CreateInstance() || !FEngines->Engine()) return false;
   Engine()->SetSink(this);
   WirePanels();

@@ -8,7 +8,8 @@
 //   frmroomevents.cpp      the other engine events
 //   frmroomcommands.cpp    the user's commands and their checks
 //   frmroomusermenu.cpp    the user list's menu and the chat links
-//   frmroomvideo.cpp       the video panels and the own microphone
+//   frmroomvideo.cpp       the video panels, the private microphone
+//                          windows, the own microphone and its viewers
 
 #include <QByteArray>
 #include <QPointer>
@@ -37,6 +38,9 @@ class TframeAVShow;
 class TframeControl;
 class TframeChatView;
 class TfrmLoginHint;
+class TfrmPersonMic;
+class TPersonMicManage;
+class TPriMicMng;
 
 namespace Ui {
 class TfrmRoom;
@@ -94,6 +98,12 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   static uint32_t VideoAddress(int16_t netKind, uint32_t address, uint32_t secondAddress);
   // The panel that shows the own stream, or nullptr.
   TframeAVShow* MyVideoPanel() const;
+  // The floating windows of the private microphones shown, and the users
+  // who watch the own one.
+  TPriMicMng& PriMicMng() const { return *FPriMicMng; }
+  const TPersonMicManage& PersonMicManage() const { return *FPersonMicManage; }
+  // The form of the own private microphone, once made.
+  TfrmPersonMic* PersonMicForm() const;
 
   // Timer ticks (the timers run them; tests call them directly).
   void tmrReConnectTimer();
@@ -119,6 +129,10 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void btnLookMeClick();
   void btnAddCardsClick();
   void MicRequest(int kind);
+  // A floating window's close button: the own window leaves the
+  // microphone, another user's stops watching that user.
+  void CloseVideoClick(int userId);
+  void btnPersonMicmanagerClick();
   void ChatFontChanged(const QString& fontText);
   void LinkSelected(const QString& context);
 
@@ -218,6 +232,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void WireChatFrame();
   void WireVideoPanels();
   void WireVideoPanel(TframeAVShow* panel);
+  void OpenPrivateWindow(bool isOwn, uint32_t userId, const QString& nickName, uint16_t role,
+                         uint16_t vipKind, int16_t micKind, const QString& address, uint16_t port);
+  void ClosePrivateWindow(int userId);
+  void ForgetOwnVideo();
+  void RefreshPersonMicForm();
   QByteArray MediaTicket(uint32_t streamUserId);
   void StopVideoPanel(TframeAVShow* panel);
   void StopUserVideo(int userId);
@@ -260,4 +279,7 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QByteArray FGiftUnit;
   std::array<TframeAVShow*, 3> FVideoPanels{};
   QPointer<TframeAVShow> FMyVideoPanel;
+  std::unique_ptr<TPriMicMng> FPriMicMng;
+  std::unique_ptr<TPersonMicManage> FPersonMicManage;
+  QPointer<TfrmPersonMic> FPersonMicForm;
 };

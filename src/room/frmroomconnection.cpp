@@ -13,6 +13,7 @@
 #include "common/gbk.h"
 #include "common/log.h"
 #include "common/maskoffset.h"
+#include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
@@ -93,6 +94,10 @@ void TfrmRoom::OnEnterFailed(const char* reason) {
 void TfrmRoom::OnDisconnect(const char* text, int32_t kind) {
   StopAllVideo();
   pnlUserList->ClearUsers();
+  // The own private microphone does not outlive the connection, nor do
+  // its viewers.
+  FPersonMicManage->Clear();
+  RefreshPersonMicForm();
   if (kind == 0) {
     if (Engine()) Engine()->LeaveRoom();
     ShowMessageBox(this, FromEngine(text), QStringLiteral("提示"), TMsgIcon::Information);

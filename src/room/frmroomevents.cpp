@@ -14,6 +14,7 @@
 #include "common/gbk.h"
 #include "common/maskoffset.h"
 #include "media/framecontrol.h"
+#include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
 #include "room/frmroom.h"
 #include "room/rights.h"
@@ -57,6 +58,10 @@ void TfrmRoom::OnUserEnter(uint32_t userId, const char* nickName, int16_t face, 
 void TfrmRoom::OnUserLeave(uint32_t userId) {
   pnlUserList->RemoveUser(static_cast<int>(userId));
   frameChatView->RemoveChatTarget(static_cast<int>(userId));
+  if (FPersonMicManage->Contains(userId)) {
+    FPersonMicManage->RemoveViewer(userId);
+    RefreshPersonMicForm();
+  }
   StopUserVideo(static_cast<int>(userId));
 }
 
@@ -86,6 +91,7 @@ void TfrmRoom::OnRoomName(uint32_t roomNumber, const char* roomName) {
 }
 
 void TfrmRoom::OnPrivateMicCut(uint32_t userId, const char* nickName) {
+  ClosePrivateWindow(static_cast<int>(userId));
   ShowRoomMessage(SystemMessageHtml(QStringLiteral("%1(%2) 主动断开了您的私麦连接。")
                                         .arg(EscapeNickName(FromEngine(nickName)))
                                         .arg(userId)),
@@ -108,8 +114,6 @@ void TfrmRoom::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
 
 void TfrmRoom::OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
                             const char*, int32_t, int32_t) {}
-
-void TfrmRoom::OnMicViewer(uint32_t, const char*, uint16_t, int16_t, int16_t) {}
 
 void TfrmRoom::OnUserSeal(uint32_t userId, int32_t sealId) {
   pnlUserList->SetUserSeal(static_cast<int>(userId), FSealImageOf ? FSealImageOf(sealId) : -1);

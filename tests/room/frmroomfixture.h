@@ -115,6 +115,8 @@ class TFakeEngine : public TNullEngine {
   void RequestPrivateVideo(uint32_t u) override {
     Log(QStringLiteral("RequestPrivateVideo %1").arg(u));
   }
+  void CloseUserVideo(uint32_t u) override { Log(QStringLiteral("CloseUserVideo %1").arg(u)); }
+  void CutMicViewer(uint32_t u) override { Log(QStringLiteral("CutMicViewer %1").arg(u)); }
   void AnswerPrivateVideo(uint32_t u, uint8_t agree) override {
     Log(QStringLiteral("AnswerPrivateVideo %1 %2").arg(u).arg(agree));
   }
