@@ -139,6 +139,16 @@ void RecordingSink::OnVideoClose(uint32_t userId, uint16_t slot) {
   Record("OnVideoClose", {QString::number(userId), QString::number(slot)});
 }
 
+void RecordingSink::OnPrivateMicCut(uint32_t userId, const char* nickName) {
+  Record("OnPrivateMicCut", {QString::number(userId), FromGbk(nickName)});
+}
+
+void RecordingSink::OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind,
+                                int16_t second, int16_t kind) {
+  Record("OnMicViewer", {QString::number(userId), FromGbk(nickName), QString::number(vipKind),
+                         QString::number(second), QString::number(kind)});
+}
+
 void RecordingSink::OnDisconnect(const char* text, int32_t kind) {
   Record("OnDisconnect", {FromGbk(text), QString::number(kind)});
 }

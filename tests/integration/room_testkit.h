@@ -25,8 +25,8 @@ struct DemoUser {
 inline constexpr DemoUser kOwner{10001, "owner123"};      // master of every demo room
 inline constexpr DemoUser kManager{10002, "manager123"};  // room manager of room 1001
 inline constexpr DemoUser kPatrol{10003, "patrol123"};
-inline constexpr DemoUser kAlice{10005, "alice123"};  // registered user
-inline constexpr DemoUser kBob{10006, "bob123"};
+inline constexpr DemoUser kAlice{10005, "alice123"};    // registered user
+inline constexpr DemoUser kBob{10006, "bob123"};        // VIP 1070
 inline constexpr DemoUser kDeputy{10008, "deputy123"};  // deputy of room 1001
 inline constexpr uint32_t kPlainRoom = 1001;
 inline constexpr uint32_t kPasswordRoom = 1002;  // password "1234"
@@ -99,7 +99,7 @@ class RecordingSink final : public IClientViewSink {
                    uint16_t vipKind, int16_t micKind, uint16_t slot, uint32_t address,
                    uint32_t secondAddress, uint16_t port) override;
   void OnVideoClose(uint32_t userId, uint16_t slot) override;
-  void OnPrivateMicCut(uint32_t, const char*) override {}
+  void OnPrivateMicCut(uint32_t userId, const char* nickName) override;
   void OnDisconnect(const char* text, int32_t kind) override;
   void OnMessageToMe(uint32_t userId, const char* nickName, int32_t) override;
   void OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
@@ -107,7 +107,8 @@ class RecordingSink final : public IClientViewSink {
   void OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) override;
   void OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
                     const char*, int32_t, int32_t) override {}
-  void OnMicViewer(uint32_t, const char*, uint16_t, int16_t, int16_t) override {}
+  void OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind, int16_t second,
+                   int16_t kind) override;
   void OnUserSeal(uint32_t, int32_t) override {}
   void OnShake() override;
   bool QueryTopGift(int32_t) override { return false; }

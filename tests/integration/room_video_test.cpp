@@ -2,73 +2,13 @@
 // the microphone taker's stream as both see it, with tickets that the
 // service's media relay accepts.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <optional>
-#include <string>
-
-#include "common/mediarelay.h"
-#include "room_testkit.h"
+#include "room_mediasocket.h"
 
 using namespace roomtest;
 
 namespace {
-
-// A media client's socket on loopback.
-class MediaSocket {
- public:
-  explicit MediaSocket(uint16_t relayPort) : FSocket(socket(AF_INET, SOCK_DGRAM, 0)) {
-    FRelay.sin_family = AF_INET;
-    FRelay.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    FRelay.sin_port = htons(relayPort);
-  }
-  ~MediaSocket() { close(FSocket); }
-  MediaSocket(const MediaSocket&) = delete;
-  MediaSocket& operator=(const MediaSocket&) = delete;
-
-  void Send(const std::string& bytes) {
-    sendto(FSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&FRelay),
-           sizeof FRelay);
-  }
-  std::optional<std::string> Receive() {
-    pollfd wait{FSocket, POLLIN, 0};
-    if (poll(&wait, 1, 5000) != 1) return std::nullopt;
-    char buffer[2048];
-    const ssize_t got = recv(FSocket, buffer, sizeof buffer, 0);
-    return got < 0 ? std::nullopt : std::optional<std::string>(std::string(buffer, got));
-  }
-  // Says hello with the engine's ticket; the relay's answer.
-  std::optional<mediarelay::PacketType> Hello(mediarelay::PacketType type, const uint8_t* ticket) {
-    const auto decoded = mediarelay::DecodeTicket(ticket, mediarelay::kTicketBytes);
-    if (!decoded) return std::nullopt;
-    Send(mediarelay::EncodeHello({type, 0, *decoded}));
-    const auto answer = Receive();
-    if (!answer) return std::nullopt;
-    const auto parsed =
-        mediarelay::DecodeAnswer(reinterpret_cast<const uint8_t*>(answer->data()), answer->size());
-    return parsed ? std::optional(parsed->type) : std::nullopt;
-  }
-
- private:
-  int FSocket;
-  sockaddr_in FRelay{};
-};
-
-using Ticket = std::array<uint8_t, mediarelay::kTicketBytes>;
-
-std::optional<Ticket> TicketOf(Client& client, uint32_t stream) {
-  Ticket ticket{};
-  if (client.engine->GetMediaTicket(stream, ticket.data(), ticket.size()) !=
-      static_cast<int32_t>(ticket.size())) {
-    return std::nullopt;
-  }
-  return ticket;
-}
 
 TEST(RoomVideo, BothEnginesSeeTheTakersStreamOnTheRelayAndItsEnd) {
   ServiceProcess service;
@@ -112,8 +52,7 @@ TEST(RoomVideo, BothEnginesSeeTheTakersStreamOnTheRelayAndItsEnd) {
             mediarelay::PacketType::Accepted);
   ASSERT_EQ(viewer.Hello(mediarelay::PacketType::ViewHello, watching->data()),
             mediarelay::PacketType::Accepted);
-  const std::string rtp =
-      std::string("\x80\x60\x00\x01\x00\x00\x00\x01\x11\x22\x33\x44", 12) + "a frame";
+  const std::string rtp = Rtp("a frame");
   publisher.Send(rtp);
   EXPECT_EQ(viewer.Receive(), rtp);
 
