@@ -1,15 +1,20 @@
 #include "media/framecontrol.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 
 #include "app/gdorvane.h"
 #include "app/skin.h"
+#include "media/audioset.h"
 #include "media/mickind.h"
 #include "media/skinpicturebutton.h"
 #include "ui_framecontrol.h"
@@ -59,22 +64,54 @@ QIcon VolumeIcon(bool microphone) {
   return icon;
 }
 
+// The audio menu's button: three mixer faders.
+QIcon AudioSetIcon() {
+  auto draw = [](QColor ink) {
+    const qreal ratio = 2;
+    QPixmap pixmap(QSize(14, 14) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap));
+    const qreal knobs[] = {4.5, 9, 6};
+    for (int i = 0; i < 3; ++i) {
+      const qreal x = 3 + i * 4;
+      p.drawLine(QPointF(x, 1.5), QPointF(x, 12.5));
+      p.setBrush(ink);
+      p.drawRoundedRect(QRectF(x - 1.8, knobs[i] - 1.2, 3.6, 2.4), 0.8, 0.8);
+    }
+    return pixmap;
+  };
+  QIcon icon;
+  icon.addPixmap(draw(QColor(31, 95, 168)), QIcon::Normal);
+  icon.addPixmap(draw(QColor(128, 142, 160)), QIcon::Disabled);
+  return icon;
+}
+
 }  // namespace
 
-TframeControl::TframeControl(QWidget* parent)
+TframeControl::TframeControl(QWidget* parent) : TframeControl(CreateSystemMixer(), parent) {}
+
+TframeControl::TframeControl(std::unique_ptr<IMixerBackend> mixer, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TframeControl>()) {
   ui->setupUi(this);
   TakeControls();
   BuildMicMenu();
   btnVolumeSend->setIcon(VolumeIcon(true));
   btnVolumeRece->setIcon(VolumeIcon(false));
-  // The mixer behind the sliders and the mute buttons is not driven yet:
-  // the mute buttons stay off rather than show a mute that does not
-  // happen; the sliders only move.
-  btnVolumeSend->setEnabled(false);
-  btnVolumeRece->setEnabled(false);
+  btnAudioset->setIcon(AudioSetIcon());
   connect(btnAddMic, &QPushButton::clicked, this, &TframeControl::btnAddMicClick);
   ShowMicState(mickind::kNone);
+
+  FAudioSet = std::make_unique<TAudioSet>(std::move(mixer));
+  StartVolumes();
+  BuildAudioMenu();
+  connect(trdVolumeSend, &QSlider::valueChanged, this, &TframeControl::sldVolumeSendChange);
+  connect(trdVolumeRece, &QSlider::valueChanged, this, &TframeControl::sldVolumeReceChange);
+  connect(btnVolumeSend, &QToolButton::clicked, this, &TframeControl::btnVolumeSendClick);
+  connect(btnVolumeRece, &QToolButton::clicked, this, &TframeControl::btnVolumeReceClick);
+  connect(btnAudioset, &QToolButton::clicked, this, &TframeControl::btnAudiosetClick);
 }
 
 TframeControl::~TframeControl() = default;
@@ -85,6 +122,7 @@ void TframeControl::TakeControls() {
   btnAdvanceSet = ui->btnAdvanceSet;
   btnVolumeSend = ui->btnVolumeSend;
   btnVolumeRece = ui->btnVolumeRece;
+  btnAudioset = ui->btnAudioset;
   trdVolumeSend = ui->trdVolumeSend;
   trdVolumeRece = ui->trdVolumeRece;
 }
@@ -126,3 +164,109 @@ void TframeControl::N2Click() { emit OnMicRequest(mickind::kPrivateAll); }
 void TframeControl::VIP1Click() { emit OnMicRequest(mickind::kPrivateVip); }
 void TframeControl::N3Click() { emit OnMicRequest(mickind::kPrivateConsent); }
 void TframeControl::N4Click() { emit OnMicRequest(mickind::kLeave); }
+
+// The sliders show what the mixer holds; the send slider shows the louder
+// of the two microphone lines it drives. Nothing is written back here.
+void TframeControl::StartVolumes() {
+  const QSignalBlocker send(trdVolumeSend), rece(trdVolumeRece);
+  trdVolumeRece->setValue(FAudioSet->GetVolume(TAudioSet::kPlaybackLine));
+  trdVolumeSend->setValue(std::max(FAudioSet->GetVolume(TAudioSet::kPlaybackMicLine),
+                                   FAudioSet->GetVolume(TAudioSet::kRecordMicLine)));
+}
+
+void TframeControl::BuildAudioMenu() {
+  popAudioSet = new QMenu(this);
+  popAudioSet->setObjectName(QStringLiteral("popAudioSet"));
+  auto add = [&](QMenu* menu, const char* name, const char* caption) {
+    QAction* item = menu->addAction(Text(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    return item;
+  };
+  auto* modes = new QActionGroup(popAudioSet);
+  modes->setExclusive(true);
+  NMisuc = add(popAudioSet, "NMisuc", "放歌");
+  NKalaOK = add(popAudioSet, "NKalaOK", "卡拉OK");
+  NSpeak = add(popAudioSet, "NSpeak", "语音");
+  for (QAction* mode : {NMisuc, NKalaOK, NSpeak}) modes->addAction(mode);
+  NMisuc->setChecked(true);
+  popAudioSet->addSeparator();
+  NMicPhoneIncrease = add(popAudioSet, "NMicPhoneIncrease", "麦克加强");
+  NSelectSourceLine = popAudioSet->addMenu(Text("音源"));
+  NSelectSourceLine->setObjectName(QStringLiteral("NSelectSourceLine"));
+  NSelectSourceLine->menuAction()->setObjectName(QStringLiteral("NSelectSourceLineItem"));
+
+  QStringList sources;
+  FAudioSet->GetSourceNames(TAudioSet::kRecordingDestination, sources);
+  for (int i = 0; i < sources.size(); ++i) {
+    QAction* item = NSelectSourceLine->addAction(sources[i]);
+    item->setCheckable(true);
+    item->setChecked(!FAudioSet->SourceOff(TAudioSet::kRecordingDestination, i));
+    connect(item, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
+  }
+
+  connect(NMisuc, &QAction::triggered, this, &TframeControl::NMisucClick);
+  connect(NKalaOK, &QAction::triggered, this, &TframeControl::NKalaOKClick);
+  connect(NSpeak, &QAction::triggered, this, &TframeControl::NSpeakClick);
+  connect(NMicPhoneIncrease, &QAction::triggered, this, &TframeControl::NMicPhoneIncreaseClick);
+  connect(popAudioSet, &QMenu::aboutToShow, this, &TframeControl::popAudioSetPopup);
+}
+
+void TframeControl::sldVolumeSendChange() {
+  FAudioSet->SetVolume(TAudioSet::kRecordMicLine, trdVolumeSend->value());
+  FAudioSet->SetVolume(TAudioSet::kPlaybackMicLine, trdVolumeSend->value());
+}
+
+void TframeControl::sldVolumeReceChange() {
+  FAudioSet->SetVolume(TAudioSet::kPlaybackLine, trdVolumeRece->value());
+}
+
+void TframeControl::btnVolumeSendClick() {
+  FAudioSet->SetMute(TAudioSet::kRecordMicLine, btnVolumeSend->isChecked());
+  FAudioSet->SetMute(TAudioSet::kPlaybackMicLine, btnVolumeSend->isChecked());
+}
+
+void TframeControl::btnVolumeReceClick() {
+  FAudioSet->SetMute(TAudioSet::kPlaybackLine, btnVolumeRece->isChecked());
+}
+
+void TframeControl::btnAudiosetClick() { popAudioSet->popup(QCursor::pos()); }
+
+void TframeControl::popAudioSetPopup() {
+  NMicPhoneIncrease->setChecked(FAudioSet->GetMicBoost());
+  const QList<QAction*> items = NSelectSourceLine->actions();
+  for (int i = 0; i < items.size(); ++i)
+    items[i]->setChecked(!FAudioSet->SourceOff(TAudioSet::kRecordingDestination, i));
+}
+
+void TframeControl::NMisucClick() {
+  NMisuc->setChecked(true);
+  FAudioSet->SetMusicMode();
+}
+
+void TframeControl::NKalaOKClick() {
+  NKalaOK->setChecked(true);
+  FAudioSet->SetKaraokeMode();
+}
+
+void TframeControl::NSpeakClick() {
+  NSpeak->setChecked(true);
+  FAudioSet->SetSpeechMode();
+}
+
+// A click has already turned the check mark over: the boost goes to what
+// the mark shows now, the opposite of what it showed, and the mark then
+// shows what the mixer took.
+void TframeControl::NMicPhoneIncreaseClick() {
+  FAudioSet->SetMicBoost(NMicPhoneIncrease->isChecked());
+  NMicPhoneIncrease->setChecked(FAudioSet->GetMicBoost());
+}
+
+void TframeControl::SourceItemClick(int index) {
+  const QList<QAction*> items = NSelectSourceLine->actions();
+  if (index < 0 || index >= items.size()) return;
+  // The click has turned the mark over already: checked now means it was
+  // unchecked, so the source goes on.
+  FAudioSet->SetSourceOn(TAudioSet::kRecordingDestination, index, items[index]->isChecked());
+  popAudioSetPopup();
+}

@@ -1,5 +1,6 @@
-// The control bar: the microphone button's menu and states, and the
-// controls the bar places.
+// The control bar: the microphone button's menu and states, the controls
+// the bar places, and the volumes, mutes and audio menu over a scripted
+// mixer.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +11,8 @@
 #include <QToolButton>
 
 #include "app/gdorvane.h"
+#include "fakemixer.h"
+#include "media/audioset.h"
 #include "media/framecontrol.h"
 #include "media/skinpicturebutton.h"
 #include "mediatestsupport.h"
@@ -121,5 +124,185 @@ TEST(ControlBar, TheShippedSkinGivesEachStateItsPicture) {
         << kind;
     EXPECT_TRUE(testpaths::KeepPicture(bar.grab().toImage(),
                                        QStringLiteral("controlbar_%1.png").arg(kind)));
+  }
+}
+
+namespace {
+
+using mediatest::TSoundCard;
+
+QStringList Texts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
+  return texts;
+}
+
+QList<bool> Checks(const QMenu* menu) {
+  QList<bool> checks;
+  for (const QAction* a : menu->actions()) checks << a->isChecked();
+  return checks;
+}
+
+}  // namespace
+
+TEST(ControlBar, SlidersStartAtTheMixersVolumesWithoutWriting) {
+  struct Case {
+    const char* name;
+    int recordMic, playbackMic;
+    int send;
+  } cases[] = {
+      {"recording microphone louder", 6000, 3000, 6000},
+      {"playback microphone louder", 2500, 9000, 9000},
+  };
+  for (const Case& c : cases) {
+    TSoundCard card(false);
+    card.Mixer->State[{0, card.RecMicVolume}] = {c.recordMic};
+    card.Mixer->State[{0, card.PlayMicVolume}] = {c.playbackMic};
+    TframeControl bar(std::move(card.Owned));
+    EXPECT_EQ(bar.trdVolumeRece->value(), 2000) << c.name;  // the louder playback channel
+    EXPECT_EQ(bar.trdVolumeSend->value(), c.send) << c.name;
+    EXPECT_TRUE(card.Mixer->Writes.isEmpty()) << c.name;
+  }
+  TframeControl none(std::make_unique<mediatest::TFakeMixer>());
+  EXPECT_EQ(none.trdVolumeRece->value(), 0);
+  EXPECT_EQ(none.trdVolumeSend->value(), 0);
+  EXPECT_TRUE(none.NSelectSourceLine->actions().isEmpty());
+}
+
+TEST(ControlBar, SlidersSetTheirLines) {
+  TSoundCard card(false);
+  TframeControl bar(std::move(card.Owned));
+  bar.trdVolumeSend->setValue(10000);
+  EXPECT_EQ(card.Mixer->Value(0, card.RecMicVolume), QList<int>{10000});
+  EXPECT_EQ(card.Mixer->Value(0, card.PlayMicVolume), QList<int>{10000});
+  EXPECT_EQ(card.Mixer->Value(0, card.PlayVolume), (QList<int>{1000, 2000}));
+  bar.trdVolumeRece->setValue(65535);
+  EXPECT_EQ(card.Mixer->Value(0, card.PlayVolume), (QList<int>{65535, 65535}));
+  EXPECT_EQ(card.Mixer->Value(0, card.RecMicVolume), QList<int>{10000});
+}
+
+TEST(ControlBar, MuteButtonsMuteWhileDown) {
+  TSoundCard card(false);
+  card.Mixer->State[{0, card.RecMicMute}] = {0};
+  card.Mixer->State[{0, card.PlayMicMute}] = {0};
+  TframeControl bar(std::move(card.Owned));
+  bar.show();
+  EXPECT_TRUE(bar.btnVolumeSend->isEnabled());
+  bar.btnVolumeSend->click();
+  EXPECT_TRUE(bar.btnVolumeSend->isChecked());
+  EXPECT_TRUE(card.Muted(card.RecMicMute));
+  EXPECT_TRUE(card.Muted(card.PlayMicMute));
+  EXPECT_FALSE(card.Muted(card.PlayMute));
+  bar.btnVolumeSend->click();
+  EXPECT_FALSE(card.Muted(card.RecMicMute));
+  EXPECT_FALSE(card.Muted(card.PlayMicMute));
+  bar.btnVolumeRece->click();
+  EXPECT_EQ(card.Mixer->Value(0, card.PlayMute), (QList<int>{1, 1}));
+  bar.btnVolumeRece->click();
+  EXPECT_EQ(card.Mixer->Value(0, card.PlayMute), (QList<int>{0, 0}));
+}
+
+TEST(ControlBar, TheAudioMenu) {
+  TSoundCard card(false);
+  TframeControl bar(std::move(card.Owned));
+  EXPECT_EQ(Texts(bar.popAudioSet),
+            (QStringList{"放歌", "卡拉OK", "语音", "-", "麦克加强", "音源"}));
+  QStringList names;
+  for (QAction* a : {bar.NMisuc, bar.NKalaOK, bar.NSpeak, bar.NMicPhoneIncrease})
+    names << a->objectName();
+  EXPECT_EQ(names, (QStringList{"NMisuc", "NKalaOK", "NSpeak", "NMicPhoneIncrease"}));
+  EXPECT_EQ(bar.NSelectSourceLine->objectName(), "NSelectSourceLine");
+  EXPECT_EQ(bar.popAudioSet->actions().last()->menu(), bar.NSelectSourceLine);
+  EXPECT_TRUE(bar.NMisuc->isChecked());
+  EXPECT_FALSE(bar.NKalaOK->isChecked());
+  EXPECT_FALSE(bar.NSpeak->isChecked());
+  // The sources, checked when on: the microphone starts muted.
+  EXPECT_EQ(Texts(bar.NSelectSourceLine), (QStringList{"Microphone", "Line In", "Stereo Mix"}));
+  EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{false, true, true}));
+  // Making the bar writes nothing to the mixer.
+  EXPECT_TRUE(card.Mixer->Writes.isEmpty());
+}
+
+TEST(ControlBar, TheAudioButtonPopsTheAudioMenuWithFreshChecks) {
+  TSoundCard card(false);
+  TframeControl bar(std::move(card.Owned));
+  bar.show();
+  EXPECT_EQ(bar.btnAudioset->size(), QSize(18, 18));
+  // The mixer changes behind the bar's back.
+  card.Mixer->State[{0, card.Boost}] = {1, 1};
+  card.Mixer->State[{0, card.RecMicMute}] = {0};
+  card.Mixer->State[{0, card.MixMute}] = {1};
+  bar.btnAudioset->click();
+  ASSERT_TRUE(bar.popAudioSet->isVisible());
+  EXPECT_TRUE(bar.NMicPhoneIncrease->isChecked());
+  EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{true, true, false}));
+  bar.popAudioSet->hide();
+}
+
+TEST(ControlBar, ModesFromTheMenu) {
+  constexpr int kMicrophone = 0, kStereoMix = 2;
+  struct Case {
+    const char* name;
+    QAction* TframeControl::*item;
+    int selected;
+  } cases[] = {
+      {"speech", &TframeControl::NSpeak, kMicrophone},
+      {"music", &TframeControl::NMisuc, kStereoMix},
+      {"karaoke", &TframeControl::NKalaOK, kStereoMix},
+  };
+  for (const Case& c : cases) {
+    TSoundCard card(true);
+    TframeControl bar(std::move(card.Owned));
+    (bar.*c.item)->trigger();
+    EXPECT_TRUE((bar.*c.item)->isChecked()) << c.name;
+    for (QAction* other : {bar.NMisuc, bar.NKalaOK, bar.NSpeak})
+      if (other != bar.*c.item) EXPECT_FALSE(other->isChecked()) << c.name;
+    EXPECT_EQ(card.Selected(), c.selected) << c.name;
+  }
+  // Without a selector: speech unmutes the microphones and mutes what you hear.
+  TSoundCard card(false);
+  TframeControl bar(std::move(card.Owned));
+  bar.NSpeak->trigger();
+  EXPECT_FALSE(card.Muted(card.RecMicMute));
+  EXPECT_FALSE(card.Muted(card.PlayMicMute));
+  EXPECT_TRUE(card.Muted(card.MixMute));
+}
+
+TEST(ControlBar, BoostItemTurnsTheBoostOver) {
+  TSoundCard card(false);
+  TframeControl bar(std::move(card.Owned));
+  bar.popAudioSetPopup();
+  EXPECT_FALSE(bar.NMicPhoneIncrease->isChecked());
+  bar.NMicPhoneIncrease->trigger();
+  EXPECT_EQ(card.Mixer->Value(0, card.Boost), (QList<int>{1, 1}));
+  EXPECT_TRUE(bar.NMicPhoneIncrease->isChecked());
+  bar.NMicPhoneIncrease->trigger();
+  EXPECT_EQ(card.Mixer->Value(0, card.Boost), (QList<int>{0, 0}));
+  EXPECT_FALSE(bar.NMicPhoneIncrease->isChecked());
+  // Without a boost switch the mark stays off.
+  TframeControl none(std::make_unique<mediatest::TFakeMixer>());
+  none.NMicPhoneIncrease->trigger();
+  EXPECT_FALSE(none.NMicPhoneIncrease->isChecked());
+}
+
+TEST(ControlBar, SourceItemsSwitchTheirSources) {
+  {
+    TSoundCard card(false);
+    TframeControl bar(std::move(card.Owned));
+    const QList<QAction*> items = bar.NSelectSourceLine->actions();
+    items[0]->trigger();  // unchecked: on
+    EXPECT_FALSE(card.Muted(card.RecMicMute));
+    items[2]->trigger();  // checked: off
+    EXPECT_TRUE(card.Muted(card.MixMute));
+    EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{true, true, false}));
+  }
+  {
+    // One source at a time: choosing one takes the mark from the others.
+    TSoundCard card(true);
+    TframeControl bar(std::move(card.Owned));
+    EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{false, true, false}));
+    bar.NSelectSourceLine->actions()[2]->trigger();
+    EXPECT_EQ(card.Selected(), 2);
+    EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{false, false, true}));
   }
 }
