@@ -18,7 +18,7 @@ namespace {
 // The leak tracer is read when GStreamer starts, before any test runs.
 const bool kTracing = [] {
   qputenv("GST_TRACERS", "leaks(filters=GstElement)");
-  qputenv("GST_DEBUG", "GST_TRACER:0");
+  if (qEnvironmentVariableIsEmpty("GST_DEBUG")) qputenv("GST_DEBUG", "GST_TRACER:0");
   return true;
 }();
 

@@ -94,7 +94,8 @@ struct MediaSession::Impl {
   GstElement* monitorValve = nullptr;  // own: the monitor of the own sound
   GstElement* volume = nullptr;        // viewer: mute of the playing
   GstElement* depay[2] = {nullptr, nullptr};
-  std::string probeName;  // viewer: the echo probe this stream registered
+  std::string probeName;             // viewer: the echo probe this stream registered
+  std::atomic<bool> playing{false};  // the pipeline is PLAYING: it has a running time
   std::atomic<bool> videoOn{true};
   std::atomic<bool> audioOn{true};
 
@@ -123,6 +124,17 @@ struct MediaSession::Impl {
   void LinkSessionPads(guint session, int index);
   void OnPicture(GstSample* sample);
   void OnSound(GstPad* pad, GstBuffer* buffer);
+  // On the link's thread, never in the streaming thread that asks: the
+  // link stops before the pipeline goes, so the pipeline outlives the work.
+  void RecalculateLatency() {
+    // Only a received stream plays in time. The own pipeline plays nothing
+    // in time, and distributing a latency there was measured to hold its
+    // pictures back by some 50 ms.
+    if (options.own) return;
+    GstElement* bin = pipeline;
+    owner->FLink.Post([bin] { gst_bin_recalculate_latency(GST_BIN(bin)); });
+  }
+  bool soundStarted = false;  // sink thread
 };
 
 namespace {
@@ -264,7 +276,17 @@ void PadAdded(GstElement*, GstPad* pad, gpointer data) {
   gst_object_unref(sink);
 }
 
-GstBusSyncReply LogBusMessage(GstBus*, GstMessage* message, gpointer) {
+GstBusSyncReply BusMessage(GstBus*, GstMessage* message, gpointer data) {
+  auto* d = static_cast<MediaSession::Impl*>(data);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED &&
+      GST_MESSAGE_SRC(message) == GST_OBJECT(d->pipeline)) {
+    GstState state;
+    gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+    d->playing = state == GST_STATE_PLAYING;
+  }
+  // The pipeline plays before the decoders are linked, so the delay it
+  // plays sound at is worked out again whenever an element's changes.
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_LATENCY) d->RecalculateLatency();
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR ||
       GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
     GError* error = nullptr;
@@ -312,8 +334,8 @@ GstElement* MediaSession::Impl::AddRtpIn(int index, bool rtcp) {
   GstElement* src = Make("appsrc");
   GstCaps* caps = rtcp ? gst_caps_new_empty_simple("application/x-rtcp")
                        : RtpCaps(index == 0 ? kVideoPt : kAudioPt);
-  g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps,
-               "max-bytes", guint64{4 * 1024 * 1024}, nullptr);
+  g_object_set(src, "is-live", TRUE, "format", GST_FORMAT_TIME, "caps", caps, "max-bytes",
+               guint64{4 * 1024 * 1024}, nullptr);
   gst_caps_unref(caps);
   gst_bin_add(GST_BIN(pipeline), src);
   rtpIn[index][rtcp ? 1 : 0] = src;
@@ -587,6 +609,9 @@ bool MediaSession::Impl::BuildViewer() {
   g_object_set(filterA, "caps", caps, nullptr);
   gst_caps_unref(caps);
   g_object_set(volume, "mute", !audioOn.load(), nullptr);
+  // The pipeline plays at once, before any sound arrives: received packets
+  // are timed by the running time that only a playing pipeline has.
+  g_object_set(sink, "async", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), depay[1], decoderA, convertA, resample, filterA, volume, sink,
                    nullptr);
   GstElement* last = volume;
@@ -628,6 +653,11 @@ void MediaSession::Impl::OnPicture(GstSample* sample) {
 }
 
 void MediaSession::Impl::OnSound(GstPad* pad, GstBuffer* buffer) {
+  if (!soundStarted) {
+    // The sound path is linked and flowing now: its delay counts.
+    soundStarted = true;
+    RecalculateLatency();
+  }
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
   const auto* samples = reinterpret_cast<const int16_t*>(map.data);
@@ -745,13 +775,23 @@ bool MediaSession::Start() {
     gst_object_unref(session);
   }
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
-  gst_bus_set_sync_handler(bus, &LogBusMessage, nullptr, nullptr);
+  gst_bus_set_sync_handler(bus, &BusMessage, d.get(), nullptr);
   gst_object_unref(bus);
   Impl* impl = d.get();
   auto receiver = [impl](int index, bool rtcp, const uint8_t* data, size_t size) {
-    // On the link's thread; appsrc queues the packet for its session.
-    if (GstElement* src = impl->rtpIn[index][rtcp ? 1 : 0])
-      gst_app_src_push_buffer(GST_APP_SRC(src), gst_buffer_new_memdup(data, size));
+    // On the link's thread. Each packet is stamped with its arrival in the
+    // pipeline's running time, which the jitter buffer reckons from; until
+    // the pipeline plays there is no running time, and packets are dropped.
+    GstElement* src = impl->rtpIn[index][rtcp ? 1 : 0];
+    if (!src || !impl->playing) return;
+    GstClock* clock = gst_element_get_clock(impl->pipeline);
+    if (!clock) return;
+    GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    GstClockTime base = gst_element_get_base_time(impl->pipeline);
+    GstBuffer* buffer = gst_buffer_new_memdup(data, size);
+    GST_BUFFER_DTS(buffer) = GST_BUFFER_PTS(buffer) = now > base ? now - base : 0;
+    gst_app_src_push_buffer(GST_APP_SRC(src), buffer);
   };
   auto hello =
       d->options.own ? mediarelay::PacketType::PublishHello : mediarelay::PacketType::ViewHello;
@@ -782,5 +822,10 @@ void MediaSession::SetAudioOn(bool on) {
 
 MediaSession::Stats MediaSession::TakeStats() {
   std::lock_guard<std::mutex> lock(d->statsLock);
-  return d->stats;
+  Stats stats = d->stats;
+  stats.videoPacketsSent = FLink.PacketsSent(0);
+  stats.videoPacketsReceived = FLink.PacketsReceived(0);
+  stats.audioPacketsSent = FLink.PacketsSent(1);
+  stats.audioPacketsReceived = FLink.PacketsReceived(1);
+  return stats;
 }

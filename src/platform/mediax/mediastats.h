@@ -12,6 +12,12 @@ struct MediaStats {
   // two of them.
   int64_t soundBuffersPlayed = 0;
   int longestSoundGapMs = 0;
+  // RTP and RTCP packets sent and received on the video and the audio
+  // socket.
+  uint64_t videoPacketsSent = 0;
+  uint64_t videoPacketsReceived = 0;
+  uint64_t audioPacketsSent = 0;
+  uint64_t audioPacketsReceived = 0;
   // Received streams of test sources: the delay from capture to playing of
   // each tone burst heard (see testsignal.h).
   std::vector<int> burstDelaysMs;

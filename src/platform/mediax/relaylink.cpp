@@ -89,6 +89,21 @@ void RelayLink::Run() {
   g_main_context_pop_thread_default(FContext);
 }
 
+void RelayLink::Post(std::function<void()> work) {
+  if (!FContext) return;
+  GSource* source = g_idle_source_new();
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(work)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, FContext);
+  g_source_unref(source);
+}
+
 void RelayLink::StopReceiving() {
   if (FLoop && FThread.joinable()) {
     // A quit asked before the thread's loop has begun running would be
@@ -134,6 +149,7 @@ void RelayLink::Send(int index, const uint8_t* data, size_t size) {
   if (!FOpen || index < 0 || index >= static_cast<int>(FSockets.size())) return;
   g_socket_send_to(FSockets[index]->socket, FRelay, reinterpret_cast<const gchar*>(data), size,
                    nullptr, nullptr);
+  ++FSockets[index]->sent;
 }
 
 RelayLink::Answer RelayLink::LastAnswer(int index) const {
@@ -148,6 +164,16 @@ uint16_t RelayLink::LocalPort(int index) const {
   uint16_t port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address));
   g_object_unref(address);
   return port;
+}
+
+uint64_t RelayLink::PacketsSent(int index) const {
+  if (index < 0 || index >= static_cast<int>(FSockets.size())) return 0;
+  return FSockets[index]->sent.load();
+}
+
+uint64_t RelayLink::PacketsReceived(int index) const {
+  if (index < 0 || index >= static_cast<int>(FSockets.size())) return 0;
+  return FSockets[index]->received.load();
 }
 
 void RelayLink::SayHello() {
@@ -201,8 +227,10 @@ int RelayLink::OnReadable(GSocket* socket, int, void* data) {
       if (auto answer = mediarelay::DecodeAnswer(buffer, size))
         entry.answer = answer->type == mediarelay::PacketType::Accepted ? 1 : 2;
     } else if (mediarelay::IsRtcp(buffer, size)) {
+      ++entry.received;
       link->FReceiver(readable->index, true, buffer, size);
     } else if (mediarelay::IsRtp(buffer, size)) {
+      ++entry.received;
       link->FReceiver(readable->index, false, buffer, size);
     }
   }

@@ -40,6 +40,8 @@ class RelayLink {
             const QByteArray& ticket, const std::vector<uint8_t>& channels, Receiver receiver);
   // Any thread. Dropped when the link is not open.
   void Send(int index, const uint8_t* data, size_t size);
+  // Runs Work on the link's thread soon, unless the link stops first.
+  void Post(std::function<void()> work);
   // Stops receiving (joins the thread); sending still works until Close.
   void StopReceiving();
   void Close();
@@ -49,12 +51,17 @@ class RelayLink {
   Answer LastAnswer(int index) const;
   // The local port of a socket (for tests and tools).
   uint16_t LocalPort(int index) const;
+  // Media packets sent and received (handed on) on a socket so far.
+  uint64_t PacketsSent(int index) const;
+  uint64_t PacketsReceived(int index) const;
 
  private:
   struct Socket {
     GSocket* socket = nullptr;
     uint8_t channel = 0;
     std::atomic<int> answer{0};
+    std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> received{0};
   };
   static int OnReadable(GSocket* socket, int condition, void* data);
   static int OnHelloTimer(void* data);
