@@ -82,10 +82,12 @@ TEST(RoomPrivateMicConsent, AdmitsOnlyAfterAgreeAndACutViewerStopsReceiving) {
   Client bob;
   Client alice;
   Client deputy;
+  Client patrol;
   Client owner;
   ASSERT_TRUE(bob.Enter(service, kBob, kPlainRoom));
   ASSERT_TRUE(alice.Enter(service, kAlice, kPlainRoom));
   ASSERT_TRUE(deputy.Enter(service, kDeputy, kPlainRoom));
+  ASSERT_TRUE(patrol.Enter(service, kPatrol, kPlainRoom));
   ASSERT_TRUE(owner.Enter(service, kOwner, kPlainRoom));
   bob.engine->RequestMic(4);
   ASSERT_TRUE(WaitFor([&] { return bob.sink.Has("OnVideoOpen"); }));
@@ -94,10 +96,12 @@ TEST(RoomPrivateMicConsent, AdmitsOnlyAfterAgreeAndACutViewerStopsReceiving) {
   ASSERT_TRUE(publishing);
   ASSERT_EQ(publisher.Hello(PacketType::PublishHello, publishing->data()), PacketType::Accepted);
 
-  for (Client* viewer : {&alice, &deputy, &owner}) viewer->engine->RequestPrivateVideo(kBob.id);
+  for (Client* viewer : {&alice, &deputy, &patrol, &owner}) {
+    viewer->engine->RequestPrivateVideo(kBob.id);
+  }
   ASSERT_TRUE(WaitFor([&] {
     return bob.sink.LineWith("rm:agree_10005") && bob.sink.LineWith("rm:agree_10008") &&
-           bob.sink.LineWith("rm:agree_10001");
+           bob.sink.LineWith("rm:agree_10003") && bob.sink.LineWith("rm:agree_10001");
   }));
   const QString question = bob.sink.LineWith("rm:agree_10005")->Arg(0);
   EXPECT_TRUE(question.contains(QStringLiteral("<span id=\"action_10005\">")));
@@ -113,9 +117,11 @@ TEST(RoomPrivateMicConsent, AdmitsOnlyAfterAgreeAndACutViewerStopsReceiving) {
 
   bob.engine->AnswerPrivateVideo(kAlice.id, 1);
   bob.engine->AnswerPrivateVideo(kDeputy.id, 1);
+  bob.engine->AnswerPrivateVideo(kPatrol.id, 1);
   bob.engine->AnswerPrivateVideo(kOwner.id, 0);
   ASSERT_TRUE(WaitFor([&] {
     return HasVideoOf(alice, kBob.id) && HasVideoOf(deputy, kBob.id) &&
+           HasVideoOf(patrol, kBob.id) &&
            owner.sink.LineWith(QStringLiteral("鲍勃(10006) 拒绝了您的私麦连接请求。"));
   }));
   EXPECT_EQ(alice.sink.Named("OnVideoOpen").back().Arg(5), "4");
@@ -144,11 +150,26 @@ TEST(RoomPrivateMicConsent, AdmitsOnlyAfterAgreeAndACutViewerStopsReceiving) {
   EXPECT_FALSE(aliceSocket.HasPending());
   EXPECT_EQ(WatchHello(aliceSocket, alice, kBob.id), PacketType::Refused);
 
+  // The patrol stops watching: Bob's list loses it, the relay its binding.
+  MediaSocket patrolSocket(service.MediaPort());
+  ASSERT_EQ(WatchHello(patrolSocket, patrol, kBob.id), PacketType::Accepted);
+  publisher.Send(Rtp("to-both"));
+  EXPECT_EQ(patrolSocket.Receive(), Rtp("to-both"));
+  EXPECT_EQ(deputySocket.Receive(), Rtp("to-both"));
+  patrol.engine->CloseUserVideo(kBob.id);
+  ASSERT_TRUE(WaitFor([&] { return bob.sink.Named("OnMicViewer").back().Arg(0) == "10003"; }));
+  EXPECT_EQ(bob.sink.Named("OnMicViewer").back().Arg(4), "0");
+  publisher.Send(Rtp("frame-3"));
+  EXPECT_EQ(deputySocket.Receive(), Rtp("frame-3"));
+  EXPECT_FALSE(patrolSocket.HasPending());
+  EXPECT_EQ(WatchHello(patrolSocket, patrol, kBob.id), PacketType::Refused);
+
   // Bob leaves the microphone: the deputy's window closes.
   bob.engine->LeaveMic();
   ASSERT_TRUE(WaitFor([&] { return deputy.sink.Has("OnVideoClose"); }));
   EXPECT_EQ(deputy.sink.Named("OnVideoClose").back().args, QStringList({"10006", kPrivateSlot}));
   EXPECT_FALSE(alice.sink.Has("OnVideoClose"));
+  EXPECT_FALSE(patrol.sink.Has("OnVideoClose"));
 }
 
 }  // namespace
