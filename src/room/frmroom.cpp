@@ -23,6 +23,7 @@
 #include "common/apppath.h"
 #include "common/userfont.h"
 #include "common/version.h"
+#include "media/avwizardform.h"
 #include "media/frmpersonmic.h"
 #include "media/personmicmanage.h"
 #include "media/primicmng.h"
@@ -96,6 +97,9 @@ bool TfrmRoom::CreateRoom() {
 void TfrmRoom::BuildSystemMenu() {
   FSystemMenu = new QMenu(this);
   FSystemMenu->setObjectName("systemMenu");
+  QAction* video = FSystemMenu->addAction(QStringLiteral("视频设置"));
+  video->setObjectName("miVideoSettings");
+  video->setData(VideoSettingsCommand);
   FSystemMenu->addSeparator();
   QAction* about = FSystemMenu->addAction(QStringLiteral("关于 Velora科技 (&A)  "));
   about->setData(AboutCommand);
@@ -104,9 +108,25 @@ void TfrmRoom::BuildSystemMenu() {
 }
 
 void TfrmRoom::SystemCommand(int command) {
+  if (command == VideoSettingsCommand) {
+    ShowVideoSettings();
+    return;
+  }
   if (command != AboutCommand) return;
   ShowMessageBox(this, QStringLiteral("Velora %1").arg(CurrentFileVersion()),
                  QStringLiteral("关于 Velora科技"), TMsgIcon::Information);
+}
+
+TAVWizardForm* TfrmRoom::AVWizard() const { return FAVWizard; }
+
+void TfrmRoom::ShowVideoSettings() {
+  if (!FAVWizard) {
+    FAVWizard = FAVWizardMaker ? FAVWizardMaker(this) : new TAVWizardForm(this);
+    if (!FAVWizard) return;
+  }
+  // Modal to the room without blocking its engine's events; each showing
+  // starts on the wizard's first page.
+  FAVWizard->open();
 }
 
 void TfrmRoom::BuildLayout() {

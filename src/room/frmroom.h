@@ -41,6 +41,7 @@ class TfrmLoginHint;
 class TfrmPersonMic;
 class TPersonMicManage;
 class TPriMicMng;
+class TAVWizardForm;
 
 namespace Ui {
 class TfrmRoom;
@@ -57,6 +58,9 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   static constexpr int ReconnectDefaultMs = 15000;
   static constexpr int ShakeStepMs = 40;
   static constexpr int AboutCommand = 99;
+  static constexpr int VideoSettingsCommand = 100;
+  // Makes the audio and video setup wizard, owned by the room window.
+  using TAVWizardMaker = std::function<TAVWizardForm*(QWidget* owner)>;
 
   // Makes the window (hidden) with an engine from `engines`; nullptr when
   // no engine could be made. lobby: the owner of the window's message
@@ -93,6 +97,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   int FlashCount() const { return FFlashCount; }
   QMenu* SystemMenu() const { return FSystemMenu; }
   void SystemCommand(int command);
+  // The wizard of the video settings command, made on first use (by the
+  // machine's devices unless another maker is set first).
+  void SetAVWizardMaker(TAVWizardMaker maker) { FAVWizardMaker = std::move(maker); }
+  TAVWizardForm* AVWizard() const;
+  void ShowVideoSettings();
   // The address a room's video is reached at: the second address for
   // users of another network carrier, when the notice gives one.
   static uint32_t VideoAddress(int16_t netKind, uint32_t address, uint32_t secondAddress);
@@ -282,4 +291,6 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   std::unique_ptr<TPriMicMng> FPriMicMng;
   std::unique_ptr<TPersonMicManage> FPersonMicManage;
   QPointer<TfrmPersonMic> FPersonMicForm;
+  TAVWizardMaker FAVWizardMaker;
+  QPointer<TAVWizardForm> FAVWizard;
 };

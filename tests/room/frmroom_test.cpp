@@ -56,10 +56,12 @@ TEST_F(RoomTest, CreationRegistersTheSinkAndConnectsInOrder) {
                                    "AddServer 3232235777", enter}));
   EXPECT_EQ(room->Servers(), (QStringList{"16777343", "3232235777"}));
   const QList<QAction*> items = room->SystemMenu()->actions();
-  ASSERT_EQ(items.size(), 2);
-  EXPECT_TRUE(items[0]->isSeparator());
-  EXPECT_EQ(items[1]->text(), QStringLiteral("关于 Velora科技 (&A)  "));
-  EXPECT_EQ(items[1]->data().toInt(), 99);
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("视频设置"));
+  EXPECT_EQ(items[0]->data().toInt(), TfrmRoom::VideoSettingsCommand);
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_EQ(items[2]->text(), QStringLiteral("关于 Velora科技 (&A)  "));
+  EXPECT_EQ(items[2]->data().toInt(), 99);
 }
 
 TEST_F(RoomTest, LayoutHasTheNamedPlacesAndSizes) {

@@ -14,6 +14,7 @@
 #include "common/gbk.h"
 #include "common/loginstate.h"
 #include "frmroomfixture.h"
+#include "media/avwizardform.h"
 #include "media/frameavshow.h"
 #include "media/framecontrol.h"
 #include "media/skinpicturebutton.h"
@@ -190,4 +191,34 @@ TEST_F(RoomVideoTest, PanelEventsReachTheChatTheListAndTheEngine) {
   W->Me.SetRole(30);
   emit panel->OnCancelMic(42, QStringLiteral("甲"));
   EXPECT_TRUE(W->Called("DropFromMic 42"));
+}
+
+TEST_F(RoomVideoTest, TheVideoSettingsCommandOpensTheWizardMadeOnce) {
+  int made = 0;
+  Room->SetAVWizardMaker([&made](QWidget* owner) {
+    ++made;
+    TAVWizardForm::TSetup setup;
+    setup.Devices.Names = [](mediadevices::Kind) { return QStringList{QStringLiteral("摄像头")}; };
+    setup.Devices.Element = [](mediadevices::Kind, int) { return nullptr; };
+    return new TAVWizardForm(owner, std::move(setup));
+  });
+  QAction* item = Room->SystemMenu()->findChild<QAction*>("miVideoSettings");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  TAVWizardForm* wizard = Room->AVWizard();
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_TRUE(wizard->isVisible());
+  EXPECT_TRUE(wizard->isModal() || wizard->windowModality() != Qt::NonModal);
+  EXPECT_EQ(wizard->parentWidget(), Room.data());
+  EXPECT_EQ(wizard->Page(), TWizardPage::WelCome);
+
+  wizard->btnNext->click();
+  wizard->btnCancel->click();
+  EXPECT_FALSE(wizard->isVisible());
+  Room->SystemCommand(TfrmRoom::VideoSettingsCommand);
+  EXPECT_EQ(Room->AVWizard(), wizard);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(wizard->isVisible());
+  EXPECT_EQ(wizard->Page(), TWizardPage::WelCome);
+  wizard->btnCancel->click();
 }
