@@ -138,6 +138,17 @@ TEST_F(RoomPrivateMicTest, AnEleventhWindowIsNotShownAndItsVideoNotTaken) {
   EXPECT_TRUE(Room->findChildren<TframeAVShow*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
+TEST_F(RoomPrivateMicTest, AnOwnPrivateMicrophoneWithoutAPlaceIsLeft) {
+  for (uint32_t user = 101; user <= 110; ++user) Open(user);
+  W->Calls.clear();
+  Open(kOwnID, 2);
+  EXPECT_TRUE(Windows(kOwnID).isEmpty());
+  EXPECT_EQ(Room->MyVideoPanel(), nullptr);
+  // Not on the microphone with a stream nobody sends.
+  EXPECT_EQ(W->Calls, QStringList{"LeaveMic"});
+  EXPECT_EQ(MicButtonElement(), QStringLiteral("button_mic_state_-1"));
+}
+
 TEST_F(RoomPrivateMicTest, TheServiceClosesAWindowByThePrivateFlagOnly) {
   Open(42);
   QPointer<TframeAVShow> window = WindowOf(42);
