@@ -24,7 +24,12 @@ void SetShortBuffers(GstElement* element, bool speaker) {
     g_object_set(element, "buffer-time", static_cast<gint64>(speaker ? 40000 : 20000), nullptr);
 }
 
-GstElement* Make(const char* factory) { return gst_element_factory_make(factory, nullptr); }
+// A new element with a reference of our own (not floating).
+GstElement* Make(const char* factory) {
+  GstElement* element = gst_element_factory_make(factory, nullptr);
+  if (element) gst_object_ref_sink(element);
+  return element;
+}
 
 }  // namespace
 
@@ -76,7 +81,6 @@ bool TSoundTest::Start(GstElement* source, GstElement* sink) {
   } else {
     source = Make("audiotestsrc");
     if (source) {
-      gst_object_ref_sink(source);
       g_object_set(source, "is-live", TRUE, "samplesperbuffer", kBufferSamples, nullptr);
       gst_util_set_object_arg(G_OBJECT(source), "wave", "silence");
     }
@@ -87,18 +91,35 @@ bool TSoundTest::Start(GstElement* source, GstElement* sink) {
   } else {
     sink = Make("fakesink");
     if (sink) {
-      gst_object_ref_sink(sink);
       g_object_set(sink, "sync", TRUE, nullptr);
     }
   }
   GstElement* convert = Make("audioconvert");
   GstElement* resample = Make("audioresample");
   GstElement* filter = Make("capsfilter");
+  // Whatever segments the device records, the loop hands on 10 ms pieces.
+  GstElement* split = Make("audiobuffersplit");
+  if (split) {
+    gst_util_set_object_arg(G_OBJECT(split), "output-buffer-duration", "1/100");
+    g_object_set(split, "strict-buffer-size", TRUE, nullptr);
+  } else {
+    split = Make("identity");
+  }
+  // The speaker plays on a thread of its own: a device that waits for room
+  // in its buffer must not hold up the recording, which would overrun.
+  // What the speaker cannot take within 60 ms is dropped, so the delay
+  // never grows.
+  GstElement* queue = Make("queue");
+  if (queue) {
+    g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time",
+                 static_cast<guint64>(60 * GST_MSECOND), nullptr);
+    gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
+  }
   auto dropAll = [&] {
-    for (GstElement* e : {source, sink, convert, resample, filter})
+    for (GstElement* e : {source, sink, convert, resample, filter, split, queue})
       if (e) gst_object_unref(e);
   };
-  if (!source || !sink || !convert || !resample || !filter) {
+  if (!source || !sink || !convert || !resample || !filter || !split || !queue) {
     dropAll();
     return false;
   }
@@ -109,14 +130,15 @@ bool TSoundTest::Start(GstElement* source, GstElement* sink) {
   gst_caps_unref(caps);
 
   GstElement* pipeline = gst_pipeline_new("soundtest");
-  gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, filter, sink, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, filter, split, queue, sink,
+                   nullptr);
   // The bin holds them now.
-  for (GstElement* e : {source, sink, convert, resample, filter}) gst_object_unref(e);
-  if (!gst_element_link_many(source, convert, resample, filter, sink, nullptr)) {
+  for (GstElement* e : {source, sink, convert, resample, filter, split, queue}) gst_object_unref(e);
+  if (!gst_element_link_many(source, convert, resample, filter, split, queue, sink, nullptr)) {
     gst_object_unref(pipeline);
     return false;
   }
-  GstPad* pad = gst_element_get_static_pad(filter, "src");
+  GstPad* pad = gst_element_get_static_pad(split, "src");
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER,
                     reinterpret_cast<GstPadProbeCallback>(&TSoundTest::Probe), this, nullptr);
   gst_object_unref(pad);

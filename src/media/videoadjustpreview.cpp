@@ -16,7 +16,12 @@ void EnsureGst() {
   if (!gst_is_initialized()) gst_init(nullptr, nullptr);
 }
 
-GstElement* Make(const char* factory) { return gst_element_factory_make(factory, nullptr); }
+// A new element with a reference of our own (not floating).
+GstElement* Make(const char* factory) {
+  GstElement* element = gst_element_factory_make(factory, nullptr);
+  if (element) gst_object_ref_sink(element);
+  return element;
+}
 
 }  // namespace
 
@@ -79,7 +84,8 @@ bool TVideoPreview::Start(GstElement* source) {
 
   GstElement* pipeline = gst_pipeline_new("preview");
   gst_bin_add_many(GST_BIN(pipeline), source, convert, scale, filter, sink, nullptr);
-  gst_object_unref(source);
+  // The bin holds them now.
+  for (GstElement* e : {source, convert, scale, filter, sink}) gst_object_unref(e);
   if (!gst_element_link_many(source, convert, scale, filter, sink, nullptr)) {
     gst_object_unref(pipeline);
     return false;
