@@ -29,7 +29,7 @@ std::string AboutUser(const char* text, const std::string& nickname, uint32_t us
 
 }  // namespace
 
-vr::ServerMessage RoomHall::MicViewerOf(const Member& viewer, int kind) const {
+vr::ServerMessage RoomHall::MicViewerOf(const Member& viewer, vr::MicViewerKind kind) const {
   vr::ServerMessage message;
   vr::MicViewerChanged* changed = message.mutable_mic_viewer();
   *changed->mutable_viewer() = UserOf(viewer);
@@ -52,7 +52,7 @@ void RoomHall::ClosePrivateVideo(LiveRoom& room, Member& owner, bool ownerStays)
     const Member* viewer = MemberIn(room, viewerId);
     if (!viewer) continue;
     windows.push_back(viewer->session);
-    if (ownerStays) FOutbox.Send(owner.session, MicViewerOf(*viewer, 0));
+    if (ownerStays) FOutbox.Send(owner.session, MicViewerOf(*viewer, vr::MIC_VIEWER_REMOVED));
   }
   if (ownerStays) windows.push_back(owner.session);
   if (FOptions.media) FOptions.media->CloseStream(room.record.number, IdOf(owner));
@@ -68,7 +68,7 @@ void RoomHall::AdmitViewer(LiveRoom& room, Member& owner, const Member& viewer) 
   // The relay admits the viewer before its window opens and says hello.
   if (FOptions.media) FOptions.media->AllowViewer(room.record.number, IdOf(owner), viewerId);
   FOutbox.Send(viewer.session, VideoOpenedOf(owner, owner.micState, kPrivateVideoSlot));
-  if (added) FOutbox.Send(owner.session, MicViewerOf(viewer, 1));
+  if (added) FOutbox.Send(owner.session, MicViewerOf(viewer, vr::MIC_VIEWER_ADDED));
 }
 
 void RoomHall::RequestPrivateVideo(Member& viewer, uint32_t ownerId) {
@@ -120,7 +120,7 @@ void RoomHall::CutMicViewer(Member& owner, uint32_t viewerId) {
   vr::ServerMessage cut;
   *cut.mutable_private_mic_cut()->mutable_owner() = UserOf(owner);
   FOutbox.Send(viewer->session, cut);
-  FOutbox.Send(owner.session, MicViewerOf(*viewer, 0));
+  FOutbox.Send(owner.session, MicViewerOf(*viewer, vr::MIC_VIEWER_REMOVED));
 }
 
 void RoomHall::StopPrivateVideo(Member& viewer, uint32_t ownerId) {
@@ -131,7 +131,7 @@ void RoomHall::StopPrivateVideo(Member& viewer, uint32_t ownerId) {
   owner->privateAskers.erase(viewerId);
   if (!owner->privateViewers.erase(viewerId)) return;
   if (FOptions.media) FOptions.media->DisallowViewer(room.record.number, ownerId, viewerId);
-  FOutbox.Send(owner->session, MicViewerOf(viewer, 0));
+  FOutbox.Send(owner->session, MicViewerOf(viewer, vr::MIC_VIEWER_REMOVED));
 }
 
 void RoomHall::LeaveAsViewer(LiveRoom& room, const Member& viewer) {
@@ -142,7 +142,7 @@ void RoomHall::LeaveAsViewer(LiveRoom& room, const Member& viewer) {
     owner->privateAskers.erase(viewerId);
     if (!owner->privateViewers.erase(viewerId)) continue;
     if (FOptions.media) FOptions.media->DisallowViewer(room.record.number, id, viewerId);
-    FOutbox.Send(session, MicViewerOf(viewer, 0));
+    FOutbox.Send(session, MicViewerOf(viewer, vr::MIC_VIEWER_REMOVED));
   }
 }
 

@@ -167,7 +167,8 @@ class RoomHall {
   void AdmitViewer(LiveRoom& room, Member& owner, const Member& viewer);
   // A leaving member stops watching every private microphone.
   void LeaveAsViewer(LiveRoom& room, const Member& viewer);
-  velora::room::ServerMessage MicViewerOf(const Member& viewer, int kind) const;
+  velora::room::ServerMessage MicViewerOf(const Member& viewer,
+                                          velora::room::MicViewerKind kind) const;
 
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);

@@ -73,7 +73,7 @@ class PrivateMicTest : public RoomHallTest {
       } else if (m.has_mic_viewer()) {
         heard << QStringLiteral("viewer %1 %2")
                      .arg(m.mic_viewer().viewer().user_id())
-                     .arg(m.mic_viewer().kind() == 1 ? "added" : "removed");
+                     .arg(m.mic_viewer().kind() == vr::MIC_VIEWER_ADDED ? "added" : "removed");
       } else if (m.has_private_mic_cut()) {
         heard << QStringLiteral("cut by %1").arg(m.private_mic_cut().owner().user_id());
       }
