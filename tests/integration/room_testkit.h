@@ -24,10 +24,11 @@ struct DemoUser {
 };
 inline constexpr DemoUser kOwner{10001, "owner123"};      // master of every demo room
 inline constexpr DemoUser kManager{10002, "manager123"};  // room manager of room 1001
-inline constexpr DemoUser kPatrol{10003, "patrol123"};
-inline constexpr DemoUser kAlice{10005, "alice123"};    // registered user
-inline constexpr DemoUser kBob{10006, "bob123"};        // VIP 1070
-inline constexpr DemoUser kDeputy{10008, "deputy123"};  // deputy of room 1001
+inline constexpr DemoUser kPatrol{10003, "patrol123"};    // may enter hidden
+inline constexpr DemoUser kService{10004, "service123"};  // sees hidden users
+inline constexpr DemoUser kAlice{10005, "alice123"};      // registered user
+inline constexpr DemoUser kBob{10006, "bob123"};          // VIP 1070
+inline constexpr DemoUser kDeputy{10008, "deputy123"};    // deputy of room 1001
 inline constexpr uint32_t kPlainRoom = 1001;
 inline constexpr uint32_t kPasswordRoom = 1002;  // password "1234"
 inline constexpr uint32_t kQuietRoom = 1003;     // no public chat

@@ -70,4 +70,37 @@ TEST(RoomVideo, BothEnginesSeeTheTakersStreamOnTheRelayAndItsEnd) {
   EXPECT_FALSE(TicketOf(owner, kAlice.id));
 }
 
+// A hidden holder's stream on the relay: a ticket for it is easily made by
+// anyone in the room, but only those who may see hidden users are admitted.
+TEST(RoomVideo, AHiddenHoldersStreamAdmitsOnlyThoseWhoMaySeeHiddenUsers) {
+  ServiceProcess service;
+  ASSERT_TRUE(service.Start());
+  Client patrol;
+  Client watcher;
+  Client alice;
+  ASSERT_TRUE(patrol.Enter(service, kPatrol, kPlainRoom, "", true));
+  ASSERT_TRUE(watcher.Enter(service, kService, kPlainRoom));
+  ASSERT_TRUE(alice.Enter(service, kAlice, kPlainRoom));
+  patrol.engine->RequestMic(1);
+  ASSERT_TRUE(WaitFor([&] { return watcher.sink.Has("OnVideoOpen"); }));
+  EXPECT_FALSE(alice.sink.Has("OnVideoOpen"));
+
+  const auto publishing = TicketOf(patrol, kPatrol.id);
+  const auto seeing = TicketOf(watcher, kPatrol.id);
+  const auto guessing = TicketOf(alice, kPatrol.id);
+  ASSERT_TRUE(publishing && seeing && guessing);
+  MediaSocket publisher(service.MediaPort());
+  MediaSocket allowed(service.MediaPort());
+  MediaSocket refused(service.MediaPort());
+  ASSERT_EQ(publisher.Hello(mediarelay::PacketType::PublishHello, publishing->data()),
+            mediarelay::PacketType::Accepted);
+  EXPECT_EQ(allowed.Hello(mediarelay::PacketType::ViewHello, seeing->data()),
+            mediarelay::PacketType::Accepted);
+  EXPECT_EQ(refused.Hello(mediarelay::PacketType::ViewHello, guessing->data()),
+            mediarelay::PacketType::Refused);
+  publisher.Send(Rtp("hidden frame"));
+  EXPECT_EQ(allowed.Receive(), Rtp("hidden frame"));
+  EXPECT_FALSE(refused.HasPending());
+}
+
 }  // namespace
