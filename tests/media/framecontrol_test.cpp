@@ -236,7 +236,11 @@ TEST(ControlBar, TheAudioButtonPopsTheAudioMenuWithFreshChecks) {
   ASSERT_TRUE(bar.popAudioSet->isVisible());
   EXPECT_TRUE(bar.NMicPhoneIncrease->isChecked());
   EXPECT_EQ(Checks(bar.NSelectSourceLine), (QList<bool>{true, true, false}));
+  EXPECT_TRUE(
+      testpaths::KeepPicture(bar.popAudioSet->grab().toImage(), "controlbar_audiomenu.png"));
   bar.popAudioSet->hide();
+  EXPECT_TRUE(
+      testpaths::KeepPicture(bar.grab().toImage().scaled(bar.size() * 3), "controlbar_mixer.png"));
 }
 
 TEST(ControlBar, ModesFromTheMenu) {
