@@ -403,11 +403,13 @@ bool MediaSession::Impl::AddCamera(const mediadevices::Choice& choice) {
                  guint64{0}, nullptr);
   g_object_set(videoValve, "drop", !videoOn.load(), nullptr);
   // Real time: encode each frame at once, resilient to loss, a key frame at
-  // least every two seconds and whenever a receiver asks.
+  // least every two seconds and whenever a receiver asks. One thread: at
+  // this picture size a second one spends its time spinning (measured at
+  // twice the CPU).
   g_object_set(encoder, "deadline", gint64{1}, "cpu-used", 8, "error-resilient", 1,
                "keyframe-max-dist", 2 * kFps, "lag-in-frames", 0, "end-usage", 1 /* cbr */,
                "target-bitrate", options.videoKbps * 1000, "buffer-initial-size", 100,
-               "buffer-optimal-size", 120, "buffer-size", 200, "threads", 2, nullptr);
+               "buffer-optimal-size", 120, "buffer-size", 200, "threads", 1, nullptr);
   g_object_set(pay, "pt", kVideoPt, "picture-id-mode", 2 /* 15 bits */, "mtu", 1200u, nullptr);
   GstElement* preview = AddAppSink("preview");
   g_object_set(preview, "max-buffers", 1u, "drop", TRUE, nullptr);
