@@ -74,6 +74,10 @@ QString Text(const char* utf8) { return utf8 ? QString::fromUtf8(utf8) : QString
 
 }  // namespace
 
+// What the server answered to one round of questions. libpulse's thread
+// fills it in its callbacks while the asking thread waits with the loop's
+// lock held (pa_threaded_mainloop_lock), so it is never read and written
+// at once.
 struct TPulseMixer::TState {
   struct TSink {
     uint32_t Index;
