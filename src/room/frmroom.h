@@ -42,6 +42,7 @@ class TfrmPersonMic;
 class TPersonMicManage;
 class TPriMicMng;
 class TAVWizardForm;
+class TfrmExpertSettings;
 
 namespace Ui {
 class TfrmRoom;
@@ -61,6 +62,8 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   static constexpr int VideoSettingsCommand = 100;
   // Makes the audio and video setup wizard, owned by the room window.
   using TAVWizardMaker = std::function<TAVWizardForm*(QWidget* owner)>;
+  // Makes the advanced settings window, owned by the room window.
+  using TExpertSettingsMaker = std::function<TfrmExpertSettings*(QWidget* owner)>;
 
   // Makes the window (hidden) with an engine from `engines`; nullptr when
   // no engine could be made. lobby: the owner of the window's message
@@ -102,6 +105,13 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void SetAVWizardMaker(TAVWizardMaker maker) { FAVWizardMaker = std::move(maker); }
   TAVWizardForm* AVWizard() const;
   void ShowVideoSettings();
+  // The advanced settings of the microphone bar, made on first use (over
+  // the system's mixer unless another maker is set first).
+  void SetExpertSettingsMaker(TExpertSettingsMaker maker) {
+    FExpertSettingsMaker = std::move(maker);
+  }
+  TfrmExpertSettings* ExpertSettings() const;
+  void btnAdvanceSetClick();
   // The address a room's video is reached at: the second address for
   // users of another network carrier, when the notice gives one.
   static uint32_t VideoAddress(int16_t netKind, uint32_t address, uint32_t secondAddress);
@@ -293,4 +303,6 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPointer<TfrmPersonMic> FPersonMicForm;
   TAVWizardMaker FAVWizardMaker;
   QPointer<TAVWizardForm> FAVWizard;
+  TExpertSettingsMaker FExpertSettingsMaker;
+  QPointer<TfrmExpertSettings> FExpertSettings;
 };

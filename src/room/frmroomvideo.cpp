@@ -16,6 +16,7 @@
 #include "common/textutil.h"
 #include "media/frameavshow.h"
 #include "media/framecontrol.h"
+#include "media/frmexpertsettings.h"
 #include "media/frmpersonmic.h"
 #include "media/mickind.h"
 #include "media/personmicmanage.h"
@@ -57,6 +58,7 @@ void TfrmRoom::WireVideoPanels() {
   frameUserCtr->btnPersonMicmanager->setEnabled(false);
   connect(frameUserCtr->btnPersonMicmanager, &QPushButton::clicked, this,
           &TfrmRoom::btnPersonMicmanagerClick);
+  connect(frameUserCtr->btnAdvanceSet, &QPushButton::clicked, this, &TfrmRoom::btnAdvanceSetClick);
 }
 
 void TfrmRoom::WireVideoPanel(TframeAVShow* panel) {
@@ -239,6 +241,19 @@ void TfrmRoom::btnPersonMicmanagerClick() {
   FPersonMicForm->show();
   FPersonMicForm->raise();
   FPersonMicForm->activateWindow();
+}
+
+TfrmExpertSettings* TfrmRoom::ExpertSettings() const { return FExpertSettings; }
+
+void TfrmRoom::btnAdvanceSetClick() {
+  if (!FExpertSettings) {
+    FExpertSettings =
+        FExpertSettingsMaker ? FExpertSettingsMaker(this) : new TfrmExpertSettings(this);
+    if (!FExpertSettings) return;
+  }
+  FExpertSettings->show();
+  FExpertSettings->raise();
+  FExpertSettings->activateWindow();
 }
 
 void TfrmRoom::OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind, int16_t second,

@@ -14,9 +14,11 @@
 #include "common/gbk.h"
 #include "common/loginstate.h"
 #include "frmroomfixture.h"
+#include "media/audioset.h"
 #include "media/avwizardform.h"
 #include "media/frameavshow.h"
 #include "media/framecontrol.h"
+#include "media/frmexpertsettings.h"
 #include "media/skinpicturebutton.h"
 #include "room/frmroom.h"
 
@@ -221,4 +223,24 @@ TEST_F(RoomVideoTest, TheVideoSettingsCommandOpensTheWizardMadeOnce) {
   EXPECT_TRUE(wizard->isVisible());
   EXPECT_EQ(wizard->Page(), TWizardPage::WelCome);
   wizard->btnCancel->click();
+}
+
+TEST_F(RoomVideoTest, TheAdvancedSettingsButtonShowsTheWindowMadeOnce) {
+  int made = 0;
+  Room->SetExpertSettingsMaker([&made](QWidget* owner) {
+    ++made;
+    return new TfrmExpertSettings(TfrmExpertSettings::TSetup{}, owner);
+  });
+  EXPECT_EQ(Room->ExpertSettings(), nullptr);
+  Room->frameUserCtr->btnAdvanceSet->click();
+  TfrmExpertSettings* settings = Room->ExpertSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(settings->parentWidget(), Room.data());
+  settings->btnClose->click();
+  EXPECT_FALSE(settings->isVisible());
+  Room->frameUserCtr->btnAdvanceSet->click();
+  EXPECT_EQ(Room->ExpertSettings(), settings);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(made, 1);
 }
