@@ -40,15 +40,21 @@ struct TDelays {
   std::mutex lock;  // guards everything below
   testsignal::OnsetDetector detector;
   std::vector<double> ms;
+  int buffers = 0;
 
   void Feed(const int16_t* samples, int count, int64_t firstUs) {
     std::lock_guard<std::mutex> guard(lock);
+    ++buffers;
     if (auto onset = detector.Feed(samples, count, kRate, firstUs))
       ms.push_back(testsignal::OnsetDelayMs(*onset));
   }
   std::vector<double> Take() {
     std::lock_guard<std::mutex> guard(lock);
     return ms;
+  }
+  int Buffers() {
+    std::lock_guard<std::mutex> guard(lock);
+    return buffers;
   }
 };
 
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
   if (ear) gst_element_set_state(ear, GST_STATE_PLAYING);
 
   std::atomic<bool> running{true};
+  std::atomic<int> pushed{0};
   std::thread feeder([&] {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
       testsignal::FillBursts(samples.data(), kSamples, kRate, testsignal::NowUs());
       GstBuffer* buffer = gst_buffer_new_memdup(samples.data(), samples.size() * 2);
       gst_app_src_push_buffer(GST_APP_SRC(feed), buffer);
+      ++pushed;
     }
   });
 
@@ -160,6 +168,7 @@ int main(int argc, char** argv) {
   const std::vector<double> toSpeaker = handed.Take(), toEar = heard.Take();
   std::printf("sound test, %d s, bursts every %d ms in %d-byte buffers\n", seconds,
               testsignal::kBurstPeriodMs, TSoundTest::kBufferBytes);
+  std::printf("buffers: %d recorded, %d reached the speaker\n", pushed.load(), handed.Buffers());
   std::printf("handed to the speaker: %zu bursts, p50 %.0f ms, p99 %.0f ms\n", toSpeaker.size(),
               Percentile(toSpeaker, 0.5), Percentile(toSpeaker, 0.99));
   std::printf("heard at the null sink's monitor: %zu bursts, p50 %.0f ms, p99 %.0f ms\n",

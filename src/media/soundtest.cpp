@@ -22,6 +22,11 @@ void SetShortBuffers(GstElement* element, bool speaker) {
     g_object_set(element, "latency-time", static_cast<gint64>(10000), nullptr);
   if (g_object_class_find_property(klass, "buffer-time"))
     g_object_set(element, "buffer-time", static_cast<gint64>(speaker ? 40000 : 20000), nullptr);
+  // The speaker plays what comes as it comes: the recording already runs at
+  // the device's pace, and waiting for a clock of the server's (which moves
+  // in steps) would only hold buffers back.
+  if (speaker && g_object_class_find_property(klass, "sync"))
+    g_object_set(element, "sync", FALSE, nullptr);
 }
 
 // A new element with a reference of our own (not floating).
@@ -107,12 +112,12 @@ bool TSoundTest::Start(GstElement* source, GstElement* sink) {
   }
   // The speaker plays on a thread of its own: a device that waits for room
   // in its buffer must not hold up the recording, which would overrun.
-  // What the speaker cannot take within 60 ms is dropped, so the delay
+  // What the speaker cannot take within 20 ms is dropped, so the delay
   // never grows.
   GstElement* queue = Make("queue");
   if (queue) {
     g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time",
-                 static_cast<guint64>(60 * GST_MSECOND), nullptr);
+                 static_cast<guint64>(20 * GST_MSECOND), nullptr);
     gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
   }
   auto dropAll = [&] {
