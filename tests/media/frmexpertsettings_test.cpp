@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -247,6 +249,14 @@ TEST(FrmExpertSettings, OpenLocalVideoOpensTheVideoDeviceWindowOnce) {
   EXPECT_EQ(w.VideoWizzard(), video);
   EXPECT_TRUE(video->isVisible());
   EXPECT_EQ(w.findChildren<TfrmVideoWizzard*>().size(), 1);
+}
+
+TEST(FrmExpertSettings, ShowsCentredOnTheScreen) {
+  TWindowKit kit;
+  kit.window->show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint offset = kit.window->frameGeometry().center() - screen.center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 TEST(FrmExpertSettings, CloseClosesTheWindow) {

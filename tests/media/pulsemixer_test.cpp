@@ -9,7 +9,12 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include <QRadioButton>
+#include <QSlider>
+
 #include "media/audioset.h"
+#include "media/framecontrol.h"
+#include "media/frmexpertsettings.h"
 #include "media/pulsemixer.h"
 #include "pulsetestserver.h"
 
@@ -187,6 +192,27 @@ TEST_F(PulseMixer, ADevicesVolumeAndItsChanges) {
   EXPECT_TRUE(WaitFor([&] { return changed.contains(speaker.Control); }));
   EXPECT_EQ(set.ControlValue(speaker), MixerValue(12345));
   set.Backend().Watch({});
+}
+
+TEST_F(PulseMixer, TheBarAndTheAdvancedSettingsDriveTheServer) {
+  FServer.Pactl({"set-sink-volume", "out", "30000"});
+  FServer.Pactl({"set-source-volume", "in", "20000"});
+  TframeControl bar;
+  EXPECT_EQ(bar.trdVolumeRece->value(), MixerValue(30000));
+  EXPECT_EQ(bar.trdVolumeSend->value(), MixerValue(20000));
+  bar.trdVolumeSend->setValue(50000);
+  EXPECT_EQ(RawVolumes(FServer.Pactl({"get-source-volume", "in"})),
+            (QList<long>{ServerValue(50000), ServerValue(50000)}));
+
+  TfrmExpertSettings settings;
+  settings.show();
+  EXPECT_EQ(settings.tbMaster->value(), MixerValue(30000));
+  EXPECT_EQ(settings.tbRecordMic->value(), 50000);
+  settings.tbStereoMix->setValue(1234);
+  EXPECT_EQ(RawVolumes(FServer.Pactl({"get-source-volume", "out.monitor"})),
+            (QList<long>{ServerValue(1234), ServerValue(1234)}));
+  settings.rbTalk->click();
+  EXPECT_TRUE(FServer.Pactl({"get-source-mute", "out.monitor"}).contains("yes"));
 }
 
 TEST(PulseMixerAbsent, NoServerIsNoMixer) {
