@@ -17,6 +17,7 @@
 #include "common/inifile.h"
 #include "common/log.h"
 #include "media/soundtest.h"
+#include "media/soundtestaudioset.h"
 #include "media/soundtestmixer.h"
 #include "media/videoadjustpreview.h"
 #include "ui_avwizardform.h"
@@ -108,7 +109,14 @@ const char kNoDevice[] = "无";
 
 }  // namespace
 
-TAVWizardForm::TAVWizardForm(QWidget* parent) : TAVWizardForm(parent, TSetup{}) {}
+std::unique_ptr<ISoundTestMixer> TAVWizardForm::SystemMixer() {
+  return std::make_unique<TSoundTestAudioSet>(CreateSystemMixer());
+}
+
+TAVWizardForm::TAVWizardForm(QWidget* parent) : TAVWizardForm(parent, TSetup{}) {
+  FOwnMixer = SystemMixer();
+  FSetup.Mixer = FOwnMixer.get();
+}
 
 TAVWizardForm::TAVWizardForm(QWidget* parent, TSetup setup)
     : QDialog(parent),

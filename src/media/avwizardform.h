@@ -85,6 +85,11 @@ class TAVWizardForm : public QDialog {
 
   static constexpr int kMixerStart = 32767;
 
+  // The sound test page's volume controls over the system's mixer.
+  static std::unique_ptr<ISoundTestMixer> SystemMixer();
+
+  // The machine's devices, the system's settings store and the system's
+  // mixer (TAudioSet).
   explicit TAVWizardForm(QWidget* parent = nullptr);
   TAVWizardForm(QWidget* parent, TSetup setup);
   ~TAVWizardForm() override;
@@ -141,6 +146,7 @@ class TAVWizardForm : public QDialog {
 
   std::unique_ptr<Ui::TAVWizardForm> ui;
   TSetup FSetup;
+  std::unique_ptr<ISoundTestMixer> FOwnMixer;  // the system's, when none is given
   std::unique_ptr<TSoundTest> FSoundTest;
   TVideoPreview* FPreview = nullptr;
   bool FFromMixer = false;  // a slider moves for the mixer: no writing back

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "common/inifile.h"
+#include "media/audioset.h"
 #include "media/avwizardform.h"
 #include "media/soundtest.h"
 #include "media/soundtestmixer.h"
@@ -489,4 +490,50 @@ TEST(AVWizardForm, PictureAdjustmentOpensTheCamerasOwnControls) {
   // Moving on closes them with the preview.
   w.btnNext->click();
   EXPECT_EQ(w.Preview().Adjustments(), nullptr);
+}
+
+TEST(AVWizardForm, VolumeSlidersMoveTheChosenDevicesOwnVolumes) {
+  ASSERT_TRUE(setuptest::Pulse().Running());
+  TFolder folder;
+  std::unique_ptr<ISoundTestMixer> mixer = TAVWizardForm::SystemMixer();
+  TAVWizardForm::TSetup setup;
+  setup.Store = folder.Store();
+  setup.Mixer = mixer.get();
+  TAVWizardForm w(nullptr, std::move(setup));
+  w.show();
+  w.btnNext->click();
+  w.btnNext->click();
+  ASSERT_EQ(w.Page(), P::ATest);
+  // Another view of the same server's mixer, as the system's volume program.
+  TAudioSet system;
+  const struct {
+    const char* name;
+    QSlider* slider;
+    TAudioSet::TControlRef control;
+  } cases[] = {
+      {"microphone", w.tbInVolume,
+       system.MicrophoneVolume(mediadevices::Names(Kind::Microphone)[0])},
+      {"speaker", w.tbOutVolume, system.SpeakerVolume(mediadevices::Names(Kind::Speaker)[0])},
+  };
+  // The server outlives the test: its devices get their full volume back.
+  struct TRestore {
+    TAudioSet& system;
+    std::vector<TAudioSet::TControlRef> controls;
+    ~TRestore() {
+      for (const auto& control : controls) system.SetControlValue(control, 65535);
+    }
+  } restore{system, {cases[0].control, cases[1].control}};
+  auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(c.control.IsValid()) << c.name;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(system.ControlValue(c.control), 32767); }, 10000))
+        << c.name << " " << system.ControlValue(c.control);
+    c.slider->setValue(50000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(system.ControlValue(c.control), 50000); }, 10000))
+        << c.name << " " << system.ControlValue(c.control);
+    // Moved elsewhere: the slider follows.
+    system.SetControlValue(c.control, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(c.slider->value(), 20000); }, 10000))
+        << c.name << " " << c.slider->value();
+  }
 }
