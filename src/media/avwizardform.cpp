@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSlider>
 #include <QStackedWidget>
@@ -217,6 +218,8 @@ void TAVWizardForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     GoTo(TWizardPage::WelCome);
     SetCaptions();
+    // Centred on the screen, whoever opened it.
+    if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
   }
   QDialog::showEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -127,6 +128,10 @@ TEST(AVWizardForm, IsTheFixedWindowWithItsFivePagesAndPictureStrip) {
   for (int i = 0; i < kWizardPageCount; ++i)
     EXPECT_EQ(w.Pages->widget(i)->objectName(), PageName(static_cast<P>(i)));
   EXPECT_GE(w.Pages->geometry().left(), 141);
+  EXPECT_TRUE(w.isModal());
+  // Centred on the screen, to within the window frame's rounding.
+  EXPECT_LE(
+      (w.frameGeometry().center() - w.screen()->availableGeometry().center()).manhattanLength(), 4);
   Keep(w, "avwizard_welcome.png");
 }
 
