@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -540,5 +541,48 @@ TEST(AVWizardForm, VolumeSlidersMoveTheChosenDevicesOwnVolumes) {
     system.SetControlValue(c.control, 20000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return near(c.slider->value(), 20000); }, 10000))
         << c.name << " " << c.slider->value();
+  }
+}
+
+namespace {
+
+// The streams the PulseAudio server is playing and recording for anyone.
+int PulseStreams() {
+  int streams = 0;
+  for (const char* kind : {"sink-inputs", "source-outputs"}) {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", kind});
+    if (!pactl.waitForFinished(10000)) return -1;
+    streams += static_cast<int>(pactl.readAllStandardOutput().count('\n'));
+  }
+  return streams;
+}
+
+}  // namespace
+
+TEST(AVWizardForm, LeavesNoSoundStreamBehind) {
+  ASSERT_TRUE(setuptest::Pulse().Running());
+  const struct {
+    const char* name;
+    void (*leave)(std::unique_ptr<TAVWizardForm>&);
+  } cases[] = {
+      {"next page", [](std::unique_ptr<TAVWizardForm>& w) { w->btnNext->click(); }},
+      {"back", [](std::unique_ptr<TAVWizardForm>& w) { w->btnBack->click(); }},
+      {"cancel", [](std::unique_ptr<TAVWizardForm>& w) { w->btnCancel->click(); }},
+      {"destruction", [](std::unique_ptr<TAVWizardForm>& w) { w.reset(); }},
+  };
+  for (const auto& c : cases) {
+    TFolder folder;
+    TAVWizardForm::TSetup setup;
+    setup.Store = folder.Store();
+    auto w = std::make_unique<TAVWizardForm>(nullptr, std::move(setup));
+    w->show();
+    w->btnNext->click();
+    w->btnNext->click();
+    ASSERT_EQ(w->Page(), P::ATest) << c.name;
+    // The null source recorded and the null sink played.
+    EXPECT_TRUE(QTest::qWaitFor([] { return PulseStreams() == 2; }, 10000)) << c.name;
+    c.leave(w);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PulseStreams() == 0; }, 10000)) << c.name;
   }
 }
