@@ -324,7 +324,10 @@ void NewJitterBuffer(GstElement*, GstElement* jitterbuffer, guint session, guint
 
 GstElement* MediaSession::Impl::AddAppSink(const char* name) {
   GstElement* sink = Make("appsink", name);
-  g_object_set(sink, "sync", FALSE, "async", FALSE, "enable-last-sample", FALSE, nullptr);
+  // Taps that take what comes at once add nothing to the delay the
+  // pipeline plays its sound at.
+  g_object_set(sink, "sync", FALSE, "async", FALSE, "enable-last-sample", FALSE,
+               "processing-deadline", guint64{0}, nullptr);
   gst_bin_add(GST_BIN(pipeline), sink);
   return sink;
 }
@@ -454,6 +457,10 @@ GstElement* MediaSession::Impl::MakeSpeaker(const mediadevices::Choice& choice) 
   // A short device buffer keeps the mouth-to-ear delay low.
   if (HasProperty(sink, "buffer-time"))
     g_object_set(sink, "buffer-time", gint64{15000}, "latency-time", gint64{5000}, nullptr);
+  // The sink's own allowance for the work after it: the device buffer above
+  // already takes the 10 ms packets in time, the usual 20 ms would only add.
+  if (HasProperty(sink, "processing-deadline"))
+    g_object_set(sink, "processing-deadline", guint64{5 * GST_MSECOND}, nullptr);
   return sink;
 }
 
