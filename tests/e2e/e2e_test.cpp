@@ -540,3 +540,127 @@ TEST_F(EndToEnd, AUserOnThePublicMicrophoneIsSeenAndHeardInTheRoom) {
   EXPECT_TRUE(bob.Out().Running());
   EXPECT_TRUE(alice.Out().Running());
 }
+
+namespace {
+
+// Where a room window on a 1280x1024 screen puts the first private
+// microphone window (inside the room, right of the public panels), the
+// second row of its user list, and the private microphone button of its bar.
+const QRect kFirstPrivateVideo(390, 262, 232, 150);
+constexpr QPoint kSecondUserRow(993, 259);
+constexpr QPoint kPrivateMicButton(328, 826);
+// The form of the own private microphone's viewers, over the room's middle.
+const QRect kViewerForm(448, 324, 364, 301);
+
+// The share of Area's pixels (every second one) that are nearly black.
+double DarkShare(const QImage& shot, const QRect& area) {
+  int dark = 0, all = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2, ++all)
+      dark += qGray(shot.pixel(x, y)) < 30 ? 1 : 0;
+  return all ? double(dark) / all : 0;
+}
+
+// Opens a menu with a click at Point and returns where it was drawn.
+QRect OpenedMenu(TXDisplay& x, QPoint point, bool right) {
+  const QImage before = x.Screenshot();
+  // A menu opens at the pointer, to the right of it and below; the area is
+  // narrow enough to leave the chat input's blinking caret out.
+  const QRect below = QRect(point.x(), point.y() + 2, 150, 500).intersected(before.rect());
+  right ? x.RightClick(point.x(), point.y()) : x.Click(point.x(), point.y());
+  QDeadlineTimer deadline(kStepMs);
+  QRect menu;
+  while (!deadline.hasExpired()) {
+    QTest::qWait(300);  // until it has finished drawing
+    menu = ChangedBox(before, x.Screenshot(), below);
+    if (menu.height() > 50) break;
+  }
+  return menu;
+}
+
+// A point on item Index of a menu of Count items of one height.
+QPoint MenuItem(const QRect& menu, int index, int count) {
+  return {menu.left() + 60, menu.top() + menu.height() * (2 * index + 1) / (2 * count)};
+}
+
+}  // namespace
+
+TEST_F(EndToEnd, AViewerWatchesAPrivateMicrophoneUntilItsOwnerCutsHim) {
+  TNullSound sound(Runtime.path());
+  ASSERT_TRUE(sound.IsRunning());
+  TSecondScreen second;
+  ASSERT_TRUE(second.IsRunning());
+  TScreen bobsScreen(second.Name());
+  ASSERT_TRUE(bobsScreen.X.IsOpen()) << bobsScreen.X.Problem().toStdString();
+  TXDisplay& bobsX = bobsScreen.X;
+
+  TClient bob("bob", Service, Runtime.path(), second.Name());
+  ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123", &bobsScreen));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob, &bobsScreen));
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
+      << bob.Out().Output().toStdString();
+  TClient alice("alice", Service, Runtime.path());
+  ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
+  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
+  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+      << bob.Out().Output().toStdString();
+  ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &bobsX));
+
+  // Alice opens a private microphone anybody may watch: the menu's second
+  // item.
+  const QRect micMenu = OpenedMenu(X, kMicButton, false);
+  ASSERT_GT(micMenu.height(), 50);
+  const QPoint privateItem = MenuItem(micMenu, 1, 5);
+  X.Click(privateItem.x(), privateItem.y());
+  Shot("private-1-alice-on");
+
+  // Bob asks to watch her from his user list's menu: its last item for a
+  // user of his rank, "私麦视频连接".
+  QTest::qWait(1000);  // Alice's state has reached Bob's list
+  const QImage beforeWindow = bobsX.Screenshot();
+  const QRect userMenu = OpenedMenu(bobsX, kSecondUserRow, true);
+  Shot("private-2-bob-menu", &bobsScreen);
+  ASSERT_GT(userMenu.height(), 50);
+  const QPoint watchItem = MenuItem(userMenu, 5, 6);
+  bobsX.Click(watchItem.x(), watchItem.y());
+
+  // Alice's floating window opens in Bob's room, and her moving picture (a
+  // white ball on black) comes into it.
+  QDeadlineTimer opened(kStepMs);
+  while (DarkShare(bobsX.Screenshot(), kFirstPrivateVideo) < 0.6 && !opened.hasExpired())
+    QTest::qWait(100);
+  const QImage watching = bobsX.Screenshot();
+  Shot("private-3-bob-watches", &bobsScreen);
+  EXPECT_GE(DarkShare(watching, kFirstPrivateVideo), 0.6);
+  EXPECT_LT(SameShare(watching, beforeWindow, kFirstPrivateVideo), 0.5);
+  EXPECT_TRUE(WaitForChange(watching, kFirstPrivateVideo, 50, kStepMs, 2, &bobsX));
+
+  // Alice opens her private microphone's viewers, checks Bob's row and
+  // cuts him.
+  const QImage beforeForm = X.Screenshot();
+  X.Click(kPrivateMicButton.x(), kPrivateMicButton.y());
+  ASSERT_TRUE(WaitForChange(beforeForm, QRect(300, 250, 680, 500), 2000, kStepMs));
+  QTest::qWait(300);
+  const QImage withForm = X.Screenshot();
+  Shot("private-4-alice-viewers");
+  const QRect form = kViewerForm;
+  EXPECT_LT(SameShare(withForm, beforeForm, form), 0.5);
+  // The first row's check box, under the list's header, then "断开".
+  X.Click(form.left() + 20, form.top() + 64);
+  QTest::qWait(300);
+  Shot("private-5-alice-checked");
+  const qsizetype beforeCut = bob.Out().Mark();
+  X.Click(form.left() + 314, form.top() + 276);
+
+  // Bob is told, and his window of Alice closes.
+  EXPECT_TRUE(bob.Out().WaitFor(QString::fromUtf8("主动断开了您的私麦连接。"), kStepMs, beforeCut))
+      << bob.Out().Output().mid(beforeCut).toStdString();
+  QDeadlineTimer closed(kStepMs);
+  while (SameShare(bobsX.Screenshot(), beforeWindow, kFirstPrivateVideo) < 0.98 &&
+         !closed.hasExpired())
+    QTest::qWait(100);
+  Shot("private-6-bob-cut", &bobsScreen);
+  EXPECT_GE(SameShare(bobsX.Screenshot(), beforeWindow, kFirstPrivateVideo), 0.98);
+  EXPECT_TRUE(bob.Out().Running());
+  EXPECT_TRUE(alice.Out().Running());
+}

@@ -140,6 +140,15 @@ void TXDisplay::Click(int x, int y) {
   a.Sync(a.Dpy, 0);
 }
 
+void TXDisplay::RightClick(int x, int y) {
+  if (!IsOpen()) return;
+  TApi& a = *FApi;
+  a.FakeMotionEvent(a.Dpy, -1, x, y, 0);
+  a.FakeButtonEvent(a.Dpy, 3, 1, 0);
+  a.FakeButtonEvent(a.Dpy, 3, 0, 0);
+  a.Sync(a.Dpy, 0);
+}
+
 QImage TXDisplay::Screenshot() {
   if (!IsOpen()) return {};
   TApi& a = *FApi;

@@ -26,6 +26,8 @@ class TXDisplay {
   // Types ASCII text key by key (letters, digits and a few signs).
   void Type(const QString& text);
   void Click(int x, int y);
+  // Presses and releases the right button.
+  void RightClick(int x, int y);
   QImage Screenshot();
 
  private:
