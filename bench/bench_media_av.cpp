@@ -10,7 +10,10 @@
 //   5% loss between publisher and relay (a lossy UDP proxy in the child):
 //     the longest frozen picture and the longest pause of sound in a minute;
 //   CPU of this process for one received stream, and for three received
-//     streams plus the own one.
+//     streams plus the own one;
+//   a full room: three public streams and ten private windows received at
+//     once (the private streams restricted on the relay to this viewer),
+//     with this process's CPU and its resident memory before and after.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,10 +28,13 @@
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +47,7 @@ namespace {
 
 constexpr int64_t kRoom = 9001;
 constexpr uint32_t kFirstPublisher = 601;
+constexpr uint32_t kFirstPrivate = 651;
 constexpr uint32_t kOwnPublisher = 700;
 constexpr uint32_t kViewer = 800;
 
@@ -143,21 +150,31 @@ class LossyProxy {
 };
 
 // The child: relay, proxy and publishers, until its standard input closes.
-int Serve(int streams, double loss, const QString& avSet) {
+// The private streams are restricted on the relay and allow the viewer
+// alone, as an admitted private window's are.
+int Serve(int streams, int privateStreams, double loss, const QString& avSet) {
   mediatest::ProgramFolder folder(avSet);
   media::MediaRelay relay;
   if (!relay.Start("127.0.0.1", 0)) return 1;
+  std::vector<uint32_t> users;
   for (uint32_t user = kFirstPublisher; user < kFirstPublisher + streams; ++user) {
     relay.AddMember(kRoom, user, SecretOf(user));
     relay.OpenStream(kRoom, user);
+    users.push_back(user);
   }
   relay.AddMember(kRoom, kOwnPublisher, SecretOf(kOwnPublisher));
   relay.OpenStream(kRoom, kOwnPublisher);
   relay.AddMember(kRoom, kViewer, SecretOf(kViewer));
+  for (uint32_t user = kFirstPrivate; user < kFirstPrivate + privateStreams; ++user) {
+    relay.AddMember(kRoom, user, SecretOf(user));
+    relay.OpenStream(kRoom, user, true);
+    relay.AllowViewer(kRoom, user, kViewer);
+    users.push_back(user);
+  }
   std::unique_ptr<LossyProxy> proxy;
   if (loss > 0) proxy = std::make_unique<LossyProxy>(relay.Port(), loss);
   std::vector<std::unique_ptr<TAVEngine2>> publishers;
-  for (uint32_t user = kFirstPublisher; user < kFirstPublisher + streams; ++user) {
+  for (uint32_t user : users) {
     publishers.push_back(std::make_unique<TAVEngine2>());
     mediatest::Open(*publishers.back(), proxy ? proxy->Port() : relay.Port(), TicketOf(user, user),
                     true);
@@ -175,15 +192,17 @@ int Serve(int streams, double loss, const QString& avSet) {
   return 0;
 }
 
-// The child process serving Streams streams.
+// The child process serving Streams public streams and PrivateStreams
+// private ones.
 class Server {
  public:
-  Server(int streams, double loss) {
+  Server(int streams, double loss, int privateStreams = 0) {
     if (!gEchoCancel)
       FProcess.setEnvironment(QProcess::systemEnvironment() << "VELORA_BENCH_NO_AEC=1");
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start(QCoreApplication::applicationFilePath(),
-                   {"--serve", QString::number(streams), QString::number(loss)});
+                   {"--serve", QString::number(streams), QString::number(loss),
+                    QString::number(privateStreams)});
     if (!QTest::qWaitFor([&] { return FProcess.canReadLine(); }, 30000)) return;
     QByteArray line = FProcess.readLine().trimmed();
     if (line.startsWith("ready ")) FPort = static_cast<uint16_t>(line.mid(6).toUInt());
@@ -246,14 +265,38 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Resident memory of this process from /proc/self/status ("VmRSS",
+// "VmHWM"), in kB; -1 when it cannot be read.
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  return -1;
+}
+
+// Starts VmHWM again from the current resident size.
+bool ResetPeakRss() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5" << std::flush;
+  return static_cast<bool>(clear);
+}
+
+std::vector<uint32_t> PublicStreams(int streams) {
+  std::vector<uint32_t> publishers;
+  for (int i = 0; i < streams; ++i) publishers.push_back(kFirstPublisher + i);
+  return publishers;
+}
+
 struct Viewers {
-  Viewers(uint16_t port, int streams) {
-    for (int i = 0; i < streams; ++i) {
+  Viewers(uint16_t port, int streams) : Viewers(port, PublicStreams(streams), 320, 240) {}
+  Viewers(uint16_t port, const std::vector<uint32_t>& publishers, int width, int height) {
+    for (uint32_t publisher : publishers) {
       engines.push_back(std::make_unique<TAVEngine2>());
-      engines.back()->resize(320, 240);
+      engines.back()->resize(width, height);
       engines.back()->show();
       watches.push_back(std::make_unique<PaintWatch>(*engines.back()));
-      mediatest::Open(*engines.back(), port, TicketOf(kFirstPublisher + i, kViewer), false);
+      mediatest::Open(*engines.back(), port, TicketOf(publisher, kViewer), false);
     }
   }
   ~Viewers() {
@@ -338,6 +381,47 @@ void Cpu(int streams, bool own, int seconds) {
   self.CloseStream();
 }
 
+// A full room in one client: three public panels and ten private windows,
+// every one a 242x186 control receiving its own stream.
+void Many(int seconds) {
+  constexpr int kPublic = 3;
+  constexpr int kPrivate = 10;
+  Server server(kPublic, 0, kPrivate);
+  std::vector<uint32_t> publishers = PublicStreams(kPublic);
+  for (int i = 0; i < kPrivate; ++i) publishers.push_back(kFirstPrivate + i);
+  const long rssBefore = StatusKb("VmRSS");
+  const bool peakReset = ResetPeakRss();
+  Viewers viewers(server.Port(), publishers, 242, 186);
+  if (!viewers.WaitForPictures()) {
+    size_t showing = 0;
+    for (auto& watch : viewers.watches) showing += watch->delays.empty() ? 0 : 1;
+    std::printf("many: pictures in %zu of %zu windows\n", showing, publishers.size());
+    return;
+  }
+  Run(1000);
+  const double cpuBefore = CpuSeconds();
+  const int64_t wallBefore = testsignal::NowUs();
+  for (auto& watch : viewers.watches) watch->delays.clear();
+  Run(seconds * 1000);
+  const double cpu = CpuSeconds() - cpuBefore;
+  const double wall = static_cast<double>(testsignal::NowUs() - wallBefore) / 1e6;
+  const long rssAfter = StatusKb("VmRSS");
+  const long peak = StatusKb("VmHWM");
+  size_t fewest = SIZE_MAX;
+  for (auto& watch : viewers.watches) fewest = std::min(fewest, watch->delays.size());
+  std::printf(
+      "CPU, %d public and %d private streams received (%zu windows of 242x186): %.1f%% of one "
+      "core over %.0f s, at least %.1f new pictures a second in every window\n",
+      kPublic, kPrivate, publishers.size(), 100 * cpu / wall, wall,
+      static_cast<double>(fewest) / wall);
+  std::printf(
+      "memory, %d public and %d private streams received: VmRSS %.1f MB before opening, "
+      "%.1f MB at the end (+%.1f MB); peak VmHWM %.1f MB%s\n",
+      kPublic, kPrivate, static_cast<double>(rssBefore) / 1024,
+      static_cast<double>(rssAfter) / 1024, static_cast<double>(rssAfter - rssBefore) / 1024,
+      static_cast<double>(peak) / 1024, peakReset ? " from opening on" : " over the process");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,8 +429,8 @@ int main(int argc, char** argv) {
   qputenv("VELORA_MEDIA_TEST_SOURCES", "1");
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() >= 4 && args[1] == "--serve")
-    return Serve(args[2].toInt(), args[3].toDouble(),
+  if (args.size() >= 5 && args[1] == "--serve")
+    return Serve(args[2].toInt(), args[4].toInt(), args[3].toDouble(),
                  AvSet(qEnvironmentVariableIsEmpty("VELORA_BENCH_NO_AEC")));
 
   // "--quick" shortens every run for a smoke check.
@@ -357,9 +441,10 @@ int main(int argc, char** argv) {
   gEchoCancel = !args.contains("--no-echo-cancel");
   mediatest::ProgramFolder folder(AvSet(gEchoCancel));
   std::printf("echo cancellation %s\n", gEchoCancel ? "on" : "off");
-  // Naming runs ("latency", "loss", "cpu") does only those.
+  // Naming runs ("latency", "loss", "cpu", "many") does only those.
   auto wanted = [&](const char* name) {
-    return !(args.contains("latency") || args.contains("loss") || args.contains("cpu")) ||
+    return !(args.contains("latency") || args.contains("loss") || args.contains("cpu") ||
+             args.contains("many")) ||
            args.contains(name);
   };
   if (wanted("latency")) Latency(quick ? 5 : 30);
@@ -368,5 +453,6 @@ int main(int argc, char** argv) {
     Cpu(1, false, quick ? 5 : 20);
     Cpu(3, true, quick ? 5 : 20);
   }
+  if (wanted("many")) Many(quick ? 5 : 20);
   return 0;
 }
