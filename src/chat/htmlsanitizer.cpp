@@ -454,8 +454,9 @@ QString THtmlSanitizer::Clean(const QString& html) const {
         while (at >= 0 && open[at].Name != token.Name) --at;
         if (at < 0) break;  // nothing of that name is open
         while (open.size() - 1 > at) out += "</" + open.takeLast().OriginalName + '>';
-        open.removeLast();
-        out += token.Raw;
+        // Written from its name alone: whatever else stands before the end
+        // tag's '>' (another tag's start, a script) is not carried along.
+        out += "</" + open.takeLast().OriginalName + '>';
         break;
       }
     }

@@ -105,6 +105,9 @@ TEST(HtmlSanitizer, RemovesWhatCouldRunOrReachOutAndClosesWhatIsLeftOpen) {
       {"x<!-- open", "x"},
       {"x<!-- c -->y", "x<!-- c -->y"},
       {"</>x", "&lt;/>x"},
+      // an end tag is written from its name: what else stands before its '>' goes
+      {"<a>T</a\u4e03<img src=\"F/emotions/<script>alert(1)</script>", "<a>T</a>alert(1)"},
+      {"<b>x</b junk=\"<i>\">y", "<b>x</b>\">y"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sanitizer.Clean(InFolder(c.html)), InFolder(c.clean)) << c.html;
