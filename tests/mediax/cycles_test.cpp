@@ -7,6 +7,7 @@
 
 #include <QProcessEnvironment>
 #include <memory>
+#include <string>
 
 #include "mediafixture.h"
 #include "platform/mediax/avengine.h"
@@ -39,6 +40,15 @@ int LiveGstObjects() {
   return count;
 }
 
+// What went over a control's sockets, for the message of a failed cycle.
+std::string Traffic(const char* who, const MediaStats& stats) {
+  return std::string(who) + " sent " + std::to_string(stats.videoPacketsSent) + "/" +
+         std::to_string(stats.audioPacketsSent) + " and received " +
+         std::to_string(stats.videoPacketsReceived) + "/" +
+         std::to_string(stats.audioPacketsReceived) + " video/audio packets, " +
+         std::to_string(stats.picturesOut) + " pictures; ";
+}
+
 TEST(AvEngineCycles, TwentyOpenCloseCyclesLeaveNothingBehind) {
   ASSERT_TRUE(kTracing);
   PulseServer pulse;
@@ -53,7 +63,9 @@ TEST(AvEngineCycles, TwentyOpenCloseCyclesLeaveNothingBehind) {
         QObject::connect(&viewer, &TAVEngine2::OnVideoOut, [&](QObject*) { ++pictures; });
     Open(publisher, room.Port(), room.Ticket(kPublisher), true);
     Open(viewer, room.Port(), room.Ticket(kViewer), false);
-    ASSERT_TRUE(WaitFor([&] { return pictures == 1; })) << "cycle " << cycle;
+    ASSERT_TRUE(WaitFor([&] { return pictures == 1; }))
+        << "cycle " << cycle << ": " << Traffic("publisher", publisher.Stats())
+        << Traffic("viewer", viewer.Stats());
     QObject::disconnect(connection);
     viewer.CloseStream();
     publisher.CloseStream();

@@ -282,7 +282,10 @@ GstBusSyncReply BusMessage(GstBus*, GstMessage* message, gpointer data) {
       GST_MESSAGE_SRC(message) == GST_OBJECT(d->pipeline)) {
     GstState state;
     gst_message_parse_state_changed(message, nullptr, &state, nullptr);
-    d->playing = state == GST_STATE_PLAYING;
+    // Once playing, the pipeline has its base time for good: a later
+    // passing state (an element that lost and regains it) must not stop
+    // the packets that would bring it back.
+    if (state == GST_STATE_PLAYING) d->playing = true;
   }
   // The pipeline plays before the decoders are linked, so the delay it
   // plays sound at is worked out again whenever an element's changes.
