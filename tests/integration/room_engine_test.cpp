@@ -339,7 +339,10 @@ TEST_F(RoomEngineTest, AnIpQueryIsAnsweredWithAPrivateLineToTheAskerAlone) {
   ASSERT_TRUE(Entered(alice, kAlice));
   ASSERT_TRUE(Entered(bob, kBob));
 
-  // The owner by its role, bob by his VIP kind 1070.
+  // The owner by its role, bob as a room manager (the room keeps its
+  // managers, so he may be one already).
+  if (bob.engine->GetMyInfo()->Role() != 30) owner.engine->AddRoomManager(kBob.id);
+  ASSERT_TRUE(WaitFor([&] { return bob.engine->GetMyInfo()->Role() == 30; }));
   const QString answer = QStringLiteral("爱丽丝(10005)</a> 的IP地址是: 127.0.0.1");
   owner.engine->QueryUserIP(kAlice.id);
   bob.engine->QueryUserIP(kAlice.id);
