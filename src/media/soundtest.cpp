@@ -9,10 +9,6 @@
 
 namespace {
 
-void EnsureGst() {
-  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-}
-
 // Asks a device element for segments of one buffer, so what it records
 // leaves it in 10 ms pieces, and for a short device buffer on the speaker
 // so the user hears himself without a noticeable echo.
@@ -38,24 +34,16 @@ GstElement* Make(const char* factory) {
 
 }  // namespace
 
-TSoundTest::TSoundTest(QObject* parent) : QObject(parent) { EnsureGst(); }
+TSoundTest::TSoundTest(QObject* parent) : QObject(parent) { mediadevices::EnsureGst(); }
 
 TSoundTest::~TSoundTest() { Stop(); }
 
 GstElement* TSoundTest::FromDescription(const QString& description) {
-  EnsureGst();
-  GError* error = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
-  if (error) {
-    g_error_free(error);
-    if (bin) gst_object_unref(bin);
-    return nullptr;
-  }
-  return bin;
+  return mediadevices::FromDescription(description);
 }
 
 bool TSoundTest::Available(QString* error) {
-  EnsureGst();
+  mediadevices::EnsureGst();
   for (const char* name :
        {"audioconvert", "audioresample", "capsfilter", "audiotestsrc", "fakesink"}) {
     GstElementFactory* factory = gst_element_factory_find(name);

@@ -12,10 +12,6 @@
 
 namespace {
 
-void EnsureGst() {
-  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-}
-
 // A new element with a reference of our own (not floating).
 GstElement* Make(const char* factory) {
   GstElement* element = gst_element_factory_make(factory, nullptr);
@@ -26,22 +22,14 @@ GstElement* Make(const char* factory) {
 }  // namespace
 
 TVideoPreview::TVideoPreview(QWidget* parent) : QWidget(parent) {
-  EnsureGst();
+  mediadevices::EnsureGst();
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TVideoPreview::~TVideoPreview() { Stop(); }
 
 GstElement* TVideoPreview::FromDescription(const QString& description) {
-  EnsureGst();
-  GError* error = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
-  if (error) {
-    g_error_free(error);
-    if (bin) gst_object_unref(bin);
-    return nullptr;
-  }
-  return bin;
+  return mediadevices::FromDescription(description);
 }
 
 bool TVideoPreview::StartDevice(int position) {

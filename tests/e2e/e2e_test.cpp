@@ -465,27 +465,46 @@ int BarPixels(const QImage& shot, const QRect& area) {
 
 }  // namespace
 
-TEST_F(EndToEnd, AUserOnThePublicMicrophoneIsSeenAndHeardInTheRoom) {
-  TNullSound sound(Runtime.path());
-  ASSERT_TRUE(sound.IsRunning());
-  TSecondScreen second;
-  ASSERT_TRUE(second.IsRunning());
-  TScreen bobsScreen(second.Name());
-  ASSERT_TRUE(bobsScreen.X.IsOpen()) << bobsScreen.X.Problem().toStdString();
-  TXDisplay& bobsX = bobsScreen.X;
+// Bob in the first room on a screen of his own, Alice in it on the main
+// one, with a sound server of null devices for both, so that each one's
+// window can be seen while the other acts.
+class RoomMediaEndToEnd : public EndToEnd {
+ protected:
+  void MeetInTheRoom() {
+    Sound = std::make_unique<TNullSound>(Runtime.path());
+    ASSERT_TRUE(Sound->IsRunning());
+    Second = std::make_unique<TSecondScreen>();
+    ASSERT_TRUE(Second->IsRunning());
+    BobsScreen = std::make_unique<TScreen>(Second->Name());
+    ASSERT_TRUE(BobsScreen->X.IsOpen()) << BobsScreen->X.Problem().toStdString();
+    Bob = std::make_unique<TClient>("bob", Service, Runtime.path(), Second->Name());
+    ASSERT_NO_FATAL_FAILURE(LogIn(*Bob, "bob", "bob123", BobsScreen.get()));
+    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Bob, BobsScreen.get()));
+    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
+        << Bob->Out().Output().toStdString();
+    Alice = std::make_unique<TClient>("alice", Service, Runtime.path());
+    ASSERT_NO_FATAL_FAILURE(LogIn(*Alice, "alice", "alice123"));
+    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Alice));
+    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+        << Bob->Out().Output().toStdString();
+    ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &BobsScreen->X));
+  }
 
-  // Bob watches on a screen of his own, Alice speaks on the main one.
-  TClient bob("bob", Service, Runtime.path(), second.Name());
-  ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123", &bobsScreen));
-  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob, &bobsScreen));
-  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
-      << bob.Out().Output().toStdString();
-  TClient alice("alice", Service, Runtime.path());
-  ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
-  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
-  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
-      << bob.Out().Output().toStdString();
-  ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &bobsX));
+  // Made in this order, ended in the other: the programs before their screen
+  // and their sound.
+  std::unique_ptr<TNullSound> Sound;
+  std::unique_ptr<TSecondScreen> Second;
+  std::unique_ptr<TScreen> BobsScreen;
+  std::unique_ptr<TClient> Bob;
+  std::unique_ptr<TClient> Alice;
+};
+
+TEST_F(RoomMediaEndToEnd, AUserOnThePublicMicrophoneIsSeenAndHeardInTheRoom) {
+  ASSERT_NO_FATAL_FAILURE(MeetInTheRoom());
+  TScreen& bobsScreen = *BobsScreen;
+  TXDisplay& bobsX = bobsScreen.X;
+  TClient& bob = *Bob;
+  TClient& alice = *Alice;
   const QImage idle = bobsX.Screenshot();
   Shot("video-1-idle", &bobsScreen);
 
@@ -585,26 +604,12 @@ QPoint MenuItem(const QRect& menu, int index, int count) {
 
 }  // namespace
 
-TEST_F(EndToEnd, AViewerWatchesAPrivateMicrophoneUntilItsOwnerCutsHim) {
-  TNullSound sound(Runtime.path());
-  ASSERT_TRUE(sound.IsRunning());
-  TSecondScreen second;
-  ASSERT_TRUE(second.IsRunning());
-  TScreen bobsScreen(second.Name());
-  ASSERT_TRUE(bobsScreen.X.IsOpen()) << bobsScreen.X.Problem().toStdString();
+TEST_F(RoomMediaEndToEnd, AViewerWatchesAPrivateMicrophoneUntilItsOwnerCutsHim) {
+  ASSERT_NO_FATAL_FAILURE(MeetInTheRoom());
+  TScreen& bobsScreen = *BobsScreen;
   TXDisplay& bobsX = bobsScreen.X;
-
-  TClient bob("bob", Service, Runtime.path(), second.Name());
-  ASSERT_NO_FATAL_FAILURE(LogIn(bob, "bob", "bob123", &bobsScreen));
-  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(bob, &bobsScreen));
-  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
-      << bob.Out().Output().toStdString();
-  TClient alice("alice", Service, Runtime.path());
-  ASSERT_NO_FATAL_FAILURE(LogIn(alice, "alice", "alice123"));
-  ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(alice));
-  ASSERT_TRUE(bob.Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
-      << bob.Out().Output().toStdString();
-  ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &bobsX));
+  TClient& bob = *Bob;
+  TClient& alice = *Alice;
 
   // Alice opens a private microphone anybody may watch: the menu's second
   // item.

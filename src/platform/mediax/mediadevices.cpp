@@ -34,7 +34,7 @@ bool IsMonitor(GstDevice* device) {
 // The devices of one class, owned by the caller (g_list_free_full with
 // gst_object_unref).
 GList* Devices(Kind kind) {
-  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  EnsureGst();
   GstDeviceMonitor* monitor = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor, ClassOf(kind), nullptr);
   GList* all = gst_device_monitor_get_devices(monitor);
@@ -87,6 +87,22 @@ Choice ReadChoice() {
   choice.testSources = ini.ReadInteger(section, "TestSources", 0) != 0 ||
                        qEnvironmentVariableIntValue("VELORA_MEDIA_TEST_SOURCES") == 1;
   return choice;
+}
+
+void EnsureGst() {
+  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+}
+
+GstElement* FromDescription(const QString& description) {
+  EnsureGst();
+  GError* error = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+  if (error) {
+    g_error_free(error);
+    if (bin) gst_object_unref(bin);
+    return nullptr;
+  }
+  return bin;
 }
 
 }  // namespace mediadevices

@@ -20,6 +20,14 @@ QStringList Names(Kind kind);
 // nullptr when there is no such device.
 GstElement* CreateElement(Kind kind, int position);
 
+// Starts GStreamer once for the whole process.
+void EnsureGst();
+
+// A bin made from a pipeline description with its unlinked pads as ghost
+// pads (a test source in a device's place, say); nullptr when the
+// description names an element that does not exist or does not parse.
+GstElement* FromDescription(const QString& description);
+
 // What AVSet.ini (section "AVSet" in the program folder) says.
 struct Choice {
   int camera = 0;            // VideoDrvIndex; -1 or the device count: none
