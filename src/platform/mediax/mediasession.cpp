@@ -762,7 +762,7 @@ MediaSession::~MediaSession() {
 }
 
 bool MediaSession::Start() {
-  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+  mediadevices::EnsureGst();
   d->pipeline = gst_pipeline_new(nullptr);
   d->rtpbin = Make("rtpbin");
   if (!d->rtpbin) return false;
