@@ -64,10 +64,18 @@ RoomHall::RoomHall(Store& store, RoomOutbox& outbox, HallOptions options)
     : FStore(store), FBlockedIps(store), FOutbox(outbox), FOptions(std::move(options)) {
   if (!FOptions.clock) FOptions.clock = &SystemClock::Instance();
   if (!FOptions.nowSeconds) FOptions.nowSeconds = SystemSeconds;
+  if (!FOptions.broadcast) {
+    FOwnBroadcast = std::make_unique<LocalBroadcast>();
+    FOptions.broadcast = FOwnBroadcast.get();
+  }
+  FBroadcastToken = FOptions.broadcast->Subscribe(
+      [this](const vr::ServerMessage& message) { DeliverToEveryRoom(message); });
   // A service that stopped with people in a room left its temporary
   // managers behind.
   for (const RoomRecord& room : FStore.Rooms()) FStore.ClearTemporaryManagers(room.number);
 }
+
+RoomHall::~RoomHall() { FOptions.broadcast->Unsubscribe(FBroadcastToken); }
 
 uint32_t RoomHall::Now() const { return FOptions.clock->Now(); }
 
@@ -216,6 +224,18 @@ void RoomHall::Notify(const Member& member, const std::string& utf8Text) {
   message.mutable_notice()->set_kind(vr::NOTICE_SYSTEM);
   message.mutable_notice()->set_text(ToWire(utf8Text));
   FOutbox.Send(member.session, message);
+}
+
+void RoomHall::PublishToEveryRoom(const vr::ServerMessage& message) {
+  FOptions.broadcast->Publish(message);
+}
+
+void RoomHall::DeliverToEveryRoom(const vr::ServerMessage& message) {
+  std::vector<SessionId> sessions;
+  for (const auto& [session, member] : FSessions) {
+    if (member.entered) sessions.push_back(session);
+  }
+  if (!sessions.empty()) FOutbox.Broadcast(sessions, message);
 }
 
 }  // namespace rooms

@@ -31,6 +31,7 @@
 #include "service/rooms/ipblocklist.h"
 #include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
+#include "service/rooms/servicebroadcast.h"
 #include "service/store/store.h"
 
 namespace rooms {
@@ -62,11 +63,17 @@ struct HallOptions {
   // notices are still sent, but nothing is forwarded.
   media::MediaAdmission* media = nullptr;
   MediaEndpoint mediaEndpoint;
+  // Where messages for every room of the service go; none: the hall keeps
+  // a broadcast of its own, so its rooms still reach each other.
+  ServiceBroadcast* broadcast = nullptr;
 };
 
 class RoomHall {
  public:
   RoomHall(Store& store, RoomOutbox& outbox, HallOptions options = {});
+  ~RoomHall();
+  RoomHall(const RoomHall&) = delete;
+  RoomHall& operator=(const RoomHall&) = delete;
 
   void Connected(SessionId session, uint32_t ipNetworkOrder);
   // A well-formed message of the session.
@@ -173,11 +180,17 @@ class RoomHall {
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);
   void Notify(const Member& member, const std::string& utf8Text);
+  // To every room of the service, this hall's own among them.
+  void PublishToEveryRoom(const velora::room::ServerMessage& message);
+  // What the broadcast brings: to every entered member of this hall.
+  void DeliverToEveryRoom(const velora::room::ServerMessage& message);
 
   Store& FStore;
   IpBlockList FBlockedIps;
   RoomOutbox& FOutbox;
   HallOptions FOptions;
+  std::unique_ptr<LocalBroadcast> FOwnBroadcast;
+  int FBroadcastToken = 0;
   std::map<SessionId, Member> FSessions;
   std::map<int64_t, LiveRoom> FRooms;
   OnlineCounts FOnline;
