@@ -83,6 +83,27 @@ CREATE TABLE room_blocked_ips (
   PRIMARY KEY (room, ip)
 );
 )sql"},
+      {3, "the house's purse and the journal of coin bookings", R"sql(
+CREATE TABLE house (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  coins INTEGER NOT NULL
+);
+INSERT INTO house (id, coins) VALUES (1, 0);
+CREATE TABLE coin_bookings (
+  id INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  memo TEXT NOT NULL DEFAULT '',
+  house_coins INTEGER NOT NULL
+);
+CREATE TABLE coin_booking_lines (
+  booking INTEGER NOT NULL REFERENCES coin_bookings(id) ON DELETE CASCADE,
+  account INTEGER NOT NULL,
+  coins INTEGER NOT NULL,
+  points INTEGER NOT NULL
+);
+CREATE INDEX coin_booking_lines_account ON coin_booking_lines (account);
+)sql"},
   };
   return steps;
 }

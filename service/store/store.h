@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "service/store/account.h"
+#include "service/store/coinbooking.h"
 #include "service/store/database.h"
 #include "service/store/roomrecord.h"
 
@@ -71,6 +72,14 @@ class Store {
   // Moves coins from one purse to another (a gift), all or nothing.
   bool TransferCoins(int64_t from, int64_t to, int64_t amount);
   bool ChangePoints(int64_t number, int64_t delta);
+
+  // Books coins and points between accounts, the house balancing the rest,
+  // as one transaction: all lines or, refused, none (coinbooking.h).
+  BookingOutcome Book(const CoinBooking& booking);
+  // The house's coins: what bookings took in minus what they paid out.
+  int64_t HouseCoins();
+  // The sum of all coins, bank coins, points and the house's coins.
+  ValueTotal TotalValue();
 
   // Rooms.
   std::optional<RoomRecord> FindRoom(int64_t number);
