@@ -12,6 +12,10 @@ const QString kDefaultFont = QStringLiteral("宋体");
 constexpr quint32 kDefaultColor = 0xFF0000;
 constexpr int kDefaultSize = 9;
 constexpr int kStyleTextBytes = 100;
+// What opening removes after the marker: a style text the writer makes
+// from a font name of ordinary length fits; whatever a longer text leaves
+// beyond it goes back to the greeting.
+constexpr int kStyleRemovedBytes = 93;
 
 // "#rrggbb" to a TColor ($00BBGGRR); false when it is not that.
 bool ParseHtmlColor(const QString& text, quint32* color) {
@@ -75,12 +79,11 @@ TWelcomeStyle ReadWelcomeStyle(const QString& styleText) {
   }
   s = colorAt < 0 ? QString() : s.left(qMax(0, colorAt - 1));
 
-  // The font name follows the size's "pt" and the blank the writer puts
-  // there; the blank is not part of the name.
+  // The font name is all that follows the size's "pt", the blank the
+  // writer puts there included: the font picker looks the name up.
   const int ptAt = s.indexOf(QStringLiteral("pt"));
   if (ptAt >= 0) {
-    const QString name = s.mid(ptAt + 2).trimmed();
-    style.FontName = name.isEmpty() ? kDefaultFont : name;
+    style.FontName = s.mid(ptAt + 2);
     s = s.left(ptAt);
   } else {
     style.FontName = kDefaultFont;
@@ -97,10 +100,11 @@ TWelcomeParts SplitWelcome(const QString& welcome) {
     parts.Text = welcome;
     return parts;
   }
-  parts.Text = welcome.left(markerAt);
+  const QString afterMarker = welcome.mid(markerAt + int(sizeof(kWelcomeStyleMarker)) - 1);
   parts.HasStyle = true;
-  parts.StyleText =
-      gbk::cut(welcome.mid(markerAt + int(sizeof(kWelcomeStyleMarker)) - 1), kStyleTextBytes);
+  parts.StyleText = gbk::cut(afterMarker, kStyleTextBytes);
+  parts.Text =
+      welcome.left(markerAt) + afterMarker.mid(gbk::cut(afterMarker, kStyleRemovedBytes).size());
   return parts;
 }
 

@@ -24,12 +24,15 @@ struct TWelcomeStyle {
 QString WriteWelcomeStyle(const TWelcomeStyle& style);
 
 // Reads a style text. What it lacks takes the defaults: font "宋体",
-// regular, size 9, colour $FF0000 (as TColor).
+// regular, size 9, colour $FF0000 (as TColor). The font name keeps the
+// blank that follows "pt" (" 宋体"): whoever shows it looks the name up.
 TWelcomeStyle ReadWelcomeStyle(const QString& styleText);
 
 // The greeting split at the marker.
 struct TWelcomeParts {
-  QString Text;  // what the user wrote: everything before the marker
+  // What the user wrote: everything before the marker, and whatever
+  // follows the 93 bytes after it (a style text longer than those).
+  QString Text;
   bool HasStyle = false;
   QString StyleText;  // at most 100 bytes after the marker
 };
@@ -37,8 +40,9 @@ struct TWelcomeParts {
 TWelcomeParts SplitWelcome(const QString& welcome);
 
 // The stored greeting: empty when text is empty after trimming, else text +
-// "{style}" + style text, at most 500 bytes. The text is what gets cut, so
-// the style survives a greeting that is too long.
+// "{style}" + style text, at most 500 bytes. A greeting too long for that
+// keeps its style whole and as much of its text as fits, to the last
+// whole character: the users who enter still see it in its font.
 QString ComposeWelcome(const QString& text, const QString& styleText);
 
 // The marker between a greeting and its style text.

@@ -38,11 +38,14 @@ TEST(WelcomeStyle, WrittenStyleReadsBack) {
     const QString text = WriteWelcomeStyle(style);
     SCOPED_TRACE(text.toStdString());
     const TWelcomeStyle read = ReadWelcomeStyle(text);
-    EXPECT_EQ(read.FontName, style.FontName);  // no blank creeps in from "pt "
+    // The name keeps the blank the writer put after "pt".
+    EXPECT_EQ(read.FontName, " " + style.FontName);
     EXPECT_EQ(read.Shape, style.Shape);
     EXPECT_EQ(read.Size, style.Size);
     EXPECT_EQ(read.Color, style.Color);
-    EXPECT_EQ(WriteWelcomeStyle(read), text) << "a second save changed the style";
+    TWelcomeStyle picked = read;
+    picked.FontName = read.FontName.trimmed();  // as the font picker finds it
+    EXPECT_EQ(WriteWelcomeStyle(picked), text) << "a second save changed the style";
   }
 }
 
@@ -57,23 +60,23 @@ TEST(WelcomeStyle, ReaderDefaultsForMissingPieces) {
       {"no colour", "font:bold 12pt Arial", {kSongTi, TWelcomeStyle::Regular, 9, 0xFF0000}},
       {"empty", "", {kSongTi, TWelcomeStyle::Regular, 9, 0xFF0000}},
       {"no pt", "font:bold 12;color:#00ff00", {kSongTi, TWelcomeStyle::Bold, 12, 0x00FF00}},
-      {"no colon", "14pt Arial;color:#0000fe", {"Arial", TWelcomeStyle::Regular, 14, 0xFE0000}},
+      {"no colon", "14pt Arial;color:#0000fe", {" Arial", TWelcomeStyle::Regular, 14, 0xFE0000}},
       {"unknown shape",
        "font:heavy 11pt Arial;color:#010203",
-       {"Arial", TWelcomeStyle::Regular, 9, 0x030201}},
+       {" Arial", TWelcomeStyle::Regular, 9, 0x030201}},
       {"size not a number",
        "font:italic xpt Arial;color:#ffffff",
-       {"Arial", TWelcomeStyle::Italic, 9, 0xFFFFFF}},
+       {" Arial", TWelcomeStyle::Italic, 9, 0xFFFFFF}},
       {"bad colour",
        "font:bold 10pt Arial;color:#12zz56",
-       {"Arial", TWelcomeStyle::Bold, 10, 0xFF0000}},
+       {" Arial", TWelcomeStyle::Bold, 10, 0xFF0000}},
       {"short colour",
        "font:bold 10pt Arial;color:#123",
-       {"Arial", TWelcomeStyle::Bold, 10, 0xFF0000}},
-      {"no font name", "font:bold 10pt ;color:#000000", {kSongTi, TWelcomeStyle::Bold, 10, 0}},
+       {" Arial", TWelcomeStyle::Bold, 10, 0xFF0000}},
+      {"only the blank", "font:bold 10pt ;color:#000000", {" ", TWelcomeStyle::Bold, 10, 0}},
       {"blanks around",
        "  font:normal 8pt Arial;color:#00000a  ",
-       {"Arial", TWelcomeStyle::Regular, 8, 0x0A0000}},
+       {" Arial", TWelcomeStyle::Regular, 8, 0x0A0000}},
       {"colour first", "color:#112233", {kSongTi, TWelcomeStyle::Regular, 9, 0x332211}},
   };
   for (const Case& c : cases) {
@@ -115,8 +118,33 @@ TEST(Welcome, WithoutMarkerTheWholeTextIsTheGreeting) {
 TEST(Welcome, StyleTextIsAtMostHundredBytes) {
   const QString style = "font:bold 9pt " + QString(200, 'F') + ";color:#000000";
   const TWelcomeParts parts = SplitWelcome("hi{style}" + style);
-  EXPECT_EQ(parts.Text, "hi");
   EXPECT_EQ(parts.StyleText, style.left(100));
+  // Opening removes 93 bytes after the marker; the rest is greeting again.
+  EXPECT_EQ(parts.Text, "hi" + style.mid(93));
+}
+
+TEST(Welcome, WhatFollowsTheRemovedStyleGoesBackToTheGreeting) {
+  struct Case {
+    const char* name;
+    QString afterMarker;
+    QString text;
+  };
+  const QString han = QString::fromUtf16(u"\u4e2d");
+  const QString style = WriteWelcomeStyle({kSongTi, TWelcomeStyle::Regular, 9, 0});
+  const std::vector<Case> cases = {
+      {"a written style", style, "hi"},
+      {"93 bytes then more", QString(93, 'x') + "tail", "hitail"},
+      // The 93rd byte is the first half of a character: the cut keeps
+      // characters whole, so the character goes back with the rest.
+      {"a character across the cut", QString(92, 'x') + han + "end", "hi" + han + "end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TWelcomeParts parts = SplitWelcome("hi{style}" + c.afterMarker);
+    EXPECT_TRUE(parts.HasStyle);
+    EXPECT_EQ(parts.Text, c.text);
+    EXPECT_FALSE(parts.Text.contains(QChar::ReplacementCharacter));
+  }
 }
 
 TEST(Welcome, OverLongGreetingKeepsItsStyleAndFitsTheField) {
