@@ -27,6 +27,27 @@ constexpr bool operator==(const TEngineGuid& a, const TEngineGuid& b) {
   return true;
 }
 
+// A gift's kind: the catalogue's "type", and the kind a gift record
+// carries. Other values are plain gifts.
+enum class TGiftKind : int32_t {
+  Plain = 0,
+  Coins = 3,    // the receiver gains coins, not points
+  Message = 4,  // a message gift (category 5)
+  Cheque = 5,   // the amount is chosen when giving; the receiver gains coins
+  Lucky = 6,    // its giver may win a multiple of its price
+  Group = 7,    // opens the group gift window
+  Fairy = 8,    // given to a group of the room
+};
+
+// What GiveGift's user may be besides a user ID: a group of the room
+// (the fairy gift), as the negative number in the 32-bit ID.
+enum class TGiftTarget : int32_t {
+  AllHosts = -2,
+  AllManagers = -3,
+  VipAndAbove = -4,
+  RegisteredAndAbove = -5,
+};
+
 // Intrusive reference counting, as every object crossing the boundary
 // has: the object frees itself (inside the library that made it) when the
 // last reference is released. Never delete through an interface.
