@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "gifencoder.h"
+#include "giftpictures.h"
 #include "names.h"
 #include "painting.h"
 
@@ -592,6 +593,7 @@ int main(int argc, char** argv) {
   ok &= Save(SealBlank(45, 22), own + "SealSmallBlank.png", "PNG");
   ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
   ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
+  ok &= WriteGiftCatalogues(root + "/data/GiftItem/", preview);
   if (!preview.isEmpty()) {
     // The first frame of every rank badge, ten a row, for a closer look.
     QVector<QImage> firstFrames;
