@@ -104,6 +104,13 @@ CREATE TABLE coin_booking_lines (
 );
 CREATE INDEX coin_booking_lines_account ON coin_booking_lines (account);
 )sql"},
+      {4, "the seals on users, until their time is over", R"sql(
+CREATE TABLE user_seals (
+  account INTEGER PRIMARY KEY,
+  seal_key INTEGER NOT NULL,
+  until_seconds INTEGER NOT NULL
+);
+)sql"},
   };
   return steps;
 }
