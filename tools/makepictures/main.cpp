@@ -17,6 +17,7 @@
 #include <QtMath>
 #include <cstdio>
 
+#include "emotionpictures.h"
 #include "gifencoder.h"
 #include "giftpictures.h"
 #include "names.h"
@@ -594,6 +595,7 @@ int main(int argc, char** argv) {
   ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
   ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
   ok &= WriteGiftCatalogues(root + "/data/GiftItem/", preview);
+  ok &= MakeEmotionPictures(root + "/data", preview);
   if (!preview.isEmpty()) {
     // The first frame of every rank badge, ten a row, for a closer look.
     QVector<QImage> firstFrames;
