@@ -8,6 +8,7 @@
 #include "chat/colorwordmanager.h"
 #include "chat/emotionmanager.h"
 #include "common/gbk.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -110,6 +111,28 @@ TEST(EmotionManagerTest, MissingOrFaultyFileLeavesItEmptyAndLoaded) {
     EXPECT_TRUE(emotions.Loaded()) << text;
     EXPECT_EQ(emotions.Count(), 0) << text;
     EXPECT_TRUE(emotions.Tabs().isEmpty()) << text;
+  }
+}
+
+TEST(ProgramCataloguesTest, TheProgramFolderListsReadWhole) {
+  const QString data = testpaths::SourceDir() + "/data/";
+  TEmotionManager emotions;
+  emotions.LoadFaces(data + "emotions/");
+  EXPECT_GE(emotions.Tabs().size(), 3);
+  ASSERT_GT(emotions.Count(), 90);
+  for (const TFaceItem& face : emotions.Faces()) {
+    EXPECT_TRUE(QFile::exists(data + "emotions/" + face.FP)) << face.FP.toStdString();
+    EXPECT_FALSE(face.FN.isEmpty()) << face.FP.toStdString();
+    EXPECT_LE(face.TabNumber(), emotions.Tabs().size());
+  }
+  TColorWordManager words;
+  words.LoadColorWords(data + "ColorWord/");
+  ASSERT_GE(words.Count(), 5);
+  for (int i = 0; i < words.Count(); ++i) {
+    const TColorWordItem& word = words.Items()[i];
+    // The menu sends a word's position + 1; receivers look the index up.
+    EXPECT_EQ(word.index, QString::number(i + 1));
+    EXPECT_TRUE(word.html.contains(data + "ColorWord/cw")) << word.html.toStdString();
   }
 }
 
