@@ -11,22 +11,6 @@ namespace {
 
 using Status = BookingOutcome::Status;
 
-// The lines summed per account, in the order the accounts first appear.
-std::vector<BookingLine> Merged(const std::vector<BookingLine>& lines) {
-  std::vector<BookingLine> merged;
-  for (const BookingLine& line : lines) {
-    auto same = std::find_if(merged.begin(), merged.end(),
-                             [&](const BookingLine& m) { return m.account == line.account; });
-    if (same == merged.end()) {
-      merged.push_back(line);
-    } else {
-      same->coins += line.coins;
-      same->points += line.points;
-    }
-  }
-  return merged;
-}
-
 // A single line beyond the wire's limit can never be booked; refusing it
 // first also keeps the sums below far from overflowing.
 BookingOutcome RefuseOutOfRange(const std::vector<BookingLine>& lines) {
@@ -60,10 +44,9 @@ Status CheckBalance(int64_t have, int64_t delta, Status below) {
 BookingOutcome Store::Book(const CoinBooking& booking) {
   BookingOutcome outcome = RefuseOutOfRange(booking.lines);
   if (!outcome.Booked()) return outcome;
-  const std::vector<BookingLine> lines = Merged(booking.lines);
-  const bool movesAnything = std::any_of(lines.begin(), lines.end(), [](const BookingLine& l) {
-    return l.coins != 0 || l.points != 0;
-  });
+  const bool movesAnything =
+      std::any_of(booking.lines.begin(), booking.lines.end(),
+                  [](const BookingLine& l) { return l.coins != 0 || l.points != 0; });
   if (!movesAnything) {
     outcome.status = Status::Empty;
     return outcome;
@@ -72,32 +55,38 @@ BookingOutcome Store::Book(const CoinBooking& booking) {
   std::lock_guard lock(FLock);
   Transaction transaction(FDb);
   int64_t sum = 0;
-  for (const BookingLine& line : lines) {
-    Statement read = FDb.Prepare("SELECT coins, points FROM accounts WHERE number = ?");
-    read.Bind(1, line.account);
+  for (const BookingLine& line : booking.lines) {
     outcome.account = line.account;
-    if (!read.Step()) {
-      outcome.status = Status::UnknownAccount;
-      return outcome;
+    BookedBalance* balance = nullptr;
+    for (BookedBalance& known : outcome.balances)
+      if (known.account == line.account) balance = &known;
+    if (!balance) {
+      Statement read = FDb.Prepare("SELECT coins, points FROM accounts WHERE number = ?");
+      read.Bind(1, line.account);
+      if (!read.Step()) {
+        outcome.status = Status::UnknownAccount;
+        return outcome;
+      }
+      outcome.balances.push_back({line.account, read.Int(0), read.Int(1)});
+      balance = &outcome.balances.back();
     }
-    BookedBalance balance{line.account, read.Int(0), read.Int(1)};
-    outcome.status = CheckBalance(balance.coins, line.coins, Status::NotEnoughCoins);
+    outcome.status = CheckBalance(balance->coins, line.coins, Status::NotEnoughCoins);
     if (outcome.Booked())
-      outcome.status = CheckBalance(balance.points, line.points, Status::NotEnoughPoints);
-    if (!outcome.Booked()) return outcome;  // the transaction rolls back what ran
-    if (line.coins == 0 && line.points == 0) {
-      outcome.balances.push_back(balance);
-      continue;
+      outcome.status = CheckBalance(balance->points, line.points, Status::NotEnoughPoints);
+    if (!outcome.Booked()) {
+      outcome.balances.clear();
+      return outcome;  // the transaction rolls back what ran
     }
-    FDb.Prepare("UPDATE accounts SET coins = coins + ?, points = points + ? WHERE number = ?")
-        .Bind(1, line.coins)
-        .Bind(2, line.points)
-        .Bind(3, line.account)
-        .Run();
-    balance.coins += line.coins;
-    balance.points += line.points;
-    outcome.balances.push_back(balance);
+    balance->coins += line.coins;
+    balance->points += line.points;
     sum += line.coins + line.points;
+  }
+  for (const BookedBalance& balance : outcome.balances) {
+    FDb.Prepare("UPDATE accounts SET coins = ?, points = ? WHERE number = ?")
+        .Bind(1, balance.coins)
+        .Bind(2, balance.points)
+        .Bind(3, balance.account)
+        .Run();
   }
   outcome.account = 0;
   outcome.houseCoins = -sum;
@@ -110,7 +99,7 @@ BookingOutcome Store::Book(const CoinBooking& booking) {
       .Bind(4, outcome.houseCoins)
       .Run();
   outcome.bookingId = FDb.LastInsertId();
-  for (const BookingLine& line : lines) {
+  for (const BookingLine& line : booking.lines) {
     if (line.coins == 0 && line.points == 0) continue;
     FDb.Prepare(
            "INSERT INTO coin_booking_lines (booking, account, coins, points) VALUES (?, ?, ?, ?)")

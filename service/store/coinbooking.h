@@ -37,8 +37,9 @@ struct CoinBooking {
   int64_t atSeconds = 0;  // the booking's time (the caller's clock)
   std::vector<BookingLine> lines;
 
-  // Appends a line; the same account may appear more than once, its lines
-  // count together.
+  // Appends a line. Lines apply in order and each must leave its account
+  // within bounds, so an account may appear twice: a price taken first and
+  // a prize paid after it still needs the price in the purse.
   CoinBooking& Add(int64_t account, int64_t coins, int64_t points = 0) {
     lines.push_back({account, coins, points});
     return *this;

@@ -80,8 +80,8 @@ TEST_F(CoinBookingTest, TheHouseBalancesWhatTheLinesDoNot) {
   EXPECT_EQ(outcome.houseCoins, 200);
   EXPECT_EQ(store.HouseCoins(), 200);
 
-  // The same account twice counts as its sum: a lucky win paid by the house
-  // with the gift's price taken in the same booking.
+  // The same account twice: a lucky win paid by the house after the gift's
+  // price was taken in the same booking.
   CoinBooking lucky;
   lucky.kind = BookingKind::LuckyWin;
   lucky.Add(kAlice, -100).Add(kAlice, 5000);
@@ -117,6 +117,10 @@ TEST_F(CoinBookingTest, RefusalsBookNothing) {
        kAlice},
       {"a line beyond any balance", {{kAlice, -kMaxCoins - 1, 0}}, Status::NotEnoughCoins, kAlice},
       {"a huge credit", {{kAlice, 0, int64_t{1} << 62}}, Status::TooMany, kAlice},
+      {"a prize after the price does not pay a price the purse lacks",
+       {{kAlice, -10001, 0}, {kAlice, 20000, 0}},
+       Status::NotEnoughCoins,
+       kAlice},
       {"nothing moves", {{kAlice, 0, 0}}, Status::Empty, 0},
   };
   Store store(Path());
