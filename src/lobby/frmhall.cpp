@@ -29,6 +29,8 @@
 #include "lobby/frmexitmsg.h"
 #include "lobby/frmhidelogon.h"
 #include "lobby/frmnetchoose.h"
+#include "lobby/frmpersonbank.h"
+#include "lobby/navigatedelegate.h"
 #include "quillnet/quillnethelper.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
@@ -36,6 +38,7 @@
 #include "ui_frmhall.h"
 
 namespace {
+constexpr int kDirectoryAddress = 10;
 constexpr int kRoomSearchAddress = 11;
 constexpr int kMaxRoomsClosed = 255;
 constexpr char kRoomScheme[] = "room";
@@ -184,8 +187,7 @@ TfrmHall::TfrmHall(TSetup setup)
   LoadServersOrComplain();
   FDeveloper = TRoomIpSettings::Load(FSetup.Login.AppPath);
   if (FDeveloper.exists) ShowDeveloperControls();
-  // The room directory's manager belongs to the directory module; the list
-  // stays empty until it is wired here.
+  CreateNavigateManager();
   StartGiftLoader();
   BuildWebView();
   WireControls();
@@ -194,6 +196,7 @@ TfrmHall::TfrmHall(TSetup setup)
 
 TfrmHall::~TfrmHall() {
   CloseAllRooms();
+  FNavigate.reset();
   if (FGiftLoader.joinable()) FGiftLoader.join();
   ReleaseUserLock();
   FLogin.reset();  // closes the session without notice and gives the sink up
@@ -220,6 +223,17 @@ void TfrmHall::LoadSocket() {
   }
   FSocketLoader = std::make_unique<TQuillnetHelper>();
   if (FSocketLoader->Load()) FSocket = FSocketLoader->Socket();
+}
+
+void TfrmHall::CreateNavigateManager() {
+  FUi->lstNavigate->setItemDelegate(new TNavigateDelegate(FUi->lstNavigate));
+  TNavigateManager::TSetup setup;
+  setup.Address = [this] { return Address(kDirectoryAddress); };
+  setup.Fetch = FSetup.DirectoryFetch;
+  setup.Picture = [](int index) {
+    return gDorvane ? gDorvane->imgLstNavigation.Pixmap(index) : QPixmap();
+  };
+  FNavigate = std::make_unique<TNavigateManager>(FUi->lstNavigate, FUi->lbCount, std::move(setup));
 }
 
 void TfrmHall::StartGiftLoader() {
@@ -274,6 +288,8 @@ void TfrmHall::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (FShownOnce) return;
   FShownOnce = true;
+  QGuiApplication::setApplicationDisplayName(windowTitle());
+  FNavigate->Start();
   if (!FLoginHint) FLoginHint = new TfrmLoginHint(this);
   ShowSearchHint();
 }
@@ -366,7 +382,19 @@ void TfrmHall::ToolButtonClick(QToolButton* button) {
     if (!FNetChoose) FNetChoose = new TfrmNetChoose(this, FSetup.NetTypeStore);
     FNetChoose->exec();
   }
-  // btnPersonBank opens the bank window once it exists.
+  if (button == FUi->btnPersonBank) OpenPersonBank();
+}
+
+TfrmPersonBank* TfrmHall::OpenPersonBank() {
+  auto* bank = new TfrmPersonBank(this, FSetup.BankSocket ? FSetup.BankSocket() : nullptr);
+  bank->SetOnCoins(
+      [this](int32_t carried) { FUi->lbGoldScore->setText(QString::number(carried)); });
+  bank->show();
+  const QStringList& servers = FLogin->Servers();
+  bank->SetServer(FLogin->UserNumber(), servers.isEmpty() ? QString() : servers.first(),
+                  FLogin->ServerPort());
+  bank->btnRefreshClick();
+  return bank;
 }
 
 // ILobbyLoginHost.

@@ -16,6 +16,7 @@
 
 #include "lobby/frmlogin.h"
 #include "lobby/lobbylogin.h"
+#include "lobby/navigatemanager.h"
 #include "lobby/roomipsettings.h"
 #include "lobby/roomlink.h"
 #include "lobby/userlock.h"
@@ -35,6 +36,7 @@ class TQuillnetHelper;
 class TfrmExitMsg;
 class TfrmHideLogon;
 class TfrmNetChoose;
+class TfrmPersonBank;
 class TfrmLoginHint;
 class TfrmRoom;
 
@@ -76,6 +78,11 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
     QSettings* NetTypeStore = nullptr;
     // Where the per-user lock files live; empty: the user's runtime folder.
     QString UserLockFolder;
+    // The session of each new bank window; empty: each loads the socket
+    // library itself.
+    std::function<IQuillnet*()> BankSocket;
+    // How the room directory is fetched; empty: over HTTP.
+    TThrdHTTP::TFetch DirectoryFetch;
 
     // The program's own: its folder, the socket library, the engine library.
     static TSetup ForProgram();
@@ -107,6 +114,8 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   void btnSearchClick();
   void lstNavigateClick(QListWidgetItem* item);
   void ToolButtonClick(QToolButton* button);
+  // Opens a new bank window, connected and asking for the balances.
+  TfrmPersonBank* OpenPersonBank();
 
   // The room windows open now (closing ones left out).
   QList<TfrmRoom*> Rooms() const;
@@ -116,6 +125,7 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   TfrmHideLogon* HideLogon();
   TfrmNetChoose* NetChoose() const { return FNetChoose; }
   const TRoomIpSettings& DeveloperSettings() const { return FDeveloper; }
+  TNavigateManager* NavigateManager() const { return FNavigate.get(); }
   bool HiddenChoiceKept() const { return FKeepHiddenChoice; }
   // The user's network kind from the login result.
   int16_t NetKind() const { return FNetKind; }
@@ -177,6 +187,7 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   void BuildWebView();
   void WireControls();
   void StartGiftLoader();
+  void CreateNavigateManager();
   void ShowSearchHint();
   void HideSearchHint();
   bool HandleRoomLink(const TRoomLink& link);
@@ -208,6 +219,7 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   QList<QPointer<TfrmRoom>> FRooms;
   TRoomIpSettings FDeveloper;
   std::thread FGiftLoader;
+  std::unique_ptr<TNavigateManager> FNavigate;
 
   int16_t FNetKind = 0;
   bool FHidden = false;
