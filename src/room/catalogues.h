@@ -9,6 +9,7 @@
 #include "chat/colorwordmanager.h"
 #include "chat/emotionmanager.h"
 #include "gifts/giftinfomanager.h"
+#include "gifts/seallist.h"
 
 class TCatalogues : public TDataModuleCatalogues {
  public:
@@ -16,6 +17,8 @@ class TCatalogues : public TDataModuleCatalogues {
   TGiftInfoManager RoomGifts;
   TGiftInfoManager WorldGifts;
   TColorWordManager ColorWords;
+  // Read by the first room window of the process.
+  TSealList Seals;
 
   // The data module's creation step.
   static std::unique_ptr<TDataModuleCatalogues> Create();

@@ -22,6 +22,7 @@
 #include "giftpictures.h"
 #include "names.h"
 #include "painting.h"
+#include "sealpictures.h"
 
 using namespace paint;
 
@@ -594,6 +595,7 @@ int main(int argc, char** argv) {
   ok &= Save(SealBlank(45, 22), own + "SealSmallBlank.png", "PNG");
   ok &= Save(SealBlank(65, 32), own + "SealLargeBlank.png", "PNG");
   ok &= Save(ManagerMark(), own + "pngUserList/0.png", "PNG");
+  ok &= MakeSeals(root + "/data/Seal");
   ok &= WriteGiftCatalogues(root + "/data/GiftItem/", preview);
   ok &= MakeEmotionPictures(root + "/data", preview);
   if (!preview.isEmpty()) {
