@@ -36,6 +36,50 @@ std::string Reachable(const std::string& address) {
   return address == "0.0.0.0" ? "127.0.0.1" : address;
 }
 
+std::optional<uint32_t> ParseCount(const std::string& text) {
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+  return value;
+}
+
+// The keys that take a whole number, with the smallest value that makes
+// sense, and where it goes.
+struct CountKey {
+  const char* key;
+  uint32_t minimum;
+  uint32_t ServiceConfig::*field;
+};
+
+constexpr CountKey kCountKeys[] = {
+    {"sessions_per_address", 1, &ServiceConfig::sessionsPerAddress},
+    {"login_deadline_ms", 100, &ServiceConfig::proofDeadlineMs},
+    {"store_busy_ms", 0, &ServiceConfig::storeBusyMs},
+    {"web_max_body_bytes", 1, &ServiceConfig::webMaxBodyBytes},
+    {"web_request_deadline_ms", 100, &ServiceConfig::webRequestDeadlineMs},
+    {"web_connections_per_address", 1, &ServiceConfig::webConnectionsPerAddress},
+    {"web_idle_ms", 100, &ServiceConfig::webIdleMs},
+    {"web_max_connections", 1, &ServiceConfig::webMaxConnections},
+};
+
+// The guessing limits, kept in a record of their own.
+std::string ApplyGuessing(GuessLimits& limits, const std::string& key, uint32_t value) {
+  if (key == "guess_free_failures") {
+    limits.freeFailures = static_cast<int>(value);
+  } else if (key == "guess_first_delay_ms") {
+    limits.firstDelayMs = value;
+  } else if (key == "guess_max_delay_ms") {
+    limits.maxDelayMs = value;
+  } else if (key == "guess_lock_failures") {
+    if (value == 0) return "must be at least 1";
+    limits.lockFailures = static_cast<int>(value);
+  } else if (key == "guess_lock_seconds") {
+    if (value > 24 * 3600) return "at most a day";
+    limits.lockMs = value * 1000;
+  }
+  return {};
+}
+
 bool ValidVersion(const std::string& text) {
   int parts = 0;
   std::stringstream stream(text);
@@ -69,6 +113,19 @@ std::string Apply(ServiceConfig& config, const std::string& key, const std::stri
     target = *parsed;
     return {};
   };
+  for (const CountKey& entry : kCountKeys) {
+    if (key != entry.key) continue;
+    const auto parsed = ParseCount(value);
+    if (!parsed || *parsed < entry.minimum)
+      return "not a whole number of at least " + std::to_string(entry.minimum) + ": " + value;
+    config.*entry.field = *parsed;
+    return {};
+  }
+  if (key.rfind("guess_", 0) == 0) {
+    const auto parsed = ParseCount(value);
+    if (!parsed) return "not a whole number: " + value;
+    return ApplyGuessing(config.guessing, key, *parsed);
+  }
   if (key == "bind") {
     if (value.empty()) return "empty address";
     config.bindAddress = value;

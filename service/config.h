@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "service/security/guessguard.h"
+
 struct ServiceConfig {
   std::string bindAddress = "127.0.0.1";
   uint16_t lobbyPort = 7400;  // lobby and bank
@@ -30,6 +32,22 @@ struct ServiceConfig {
   // Room server entries of the login result, "address,network kind"; at
   // most 20 are sent. Empty: one entry for the lobby's own address.
   std::vector<std::string> roomServers;
+  // Sessions one address may hold on each ENet port, and the time a
+  // session has to log in or enter a room before it is dropped.
+  uint32_t sessionsPerAddress = 64;
+  uint32_t proofDeadlineMs = 5000;
+  // Failed logins and entries: delays and the temporary lock.
+  GuessLimits guessing;
+  // The longest a store call waits for a database another process holds.
+  uint32_t storeBusyMs = 2000;
+  // The web port: the largest request body (chunked ones too), the time a
+  // whole request may take to arrive, connections one address may hold,
+  // the time an idle connection is kept and the connections in all.
+  uint32_t webMaxBodyBytes = 16 * 1024;
+  uint32_t webRequestDeadlineMs = 10000;
+  uint32_t webConnectionsPerAddress = 16;
+  uint32_t webIdleMs = 5000;
+  uint32_t webMaxConnections = 1024;
   // Every key of the file, including ones the modules above do not know,
   // so a module can read a setting of its own without a change here.
   std::map<std::string, std::string> values;

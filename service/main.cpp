@@ -116,12 +116,22 @@ int main(int argc, char** argv) {
   } catch (const StoreError& error) {
     return Fail(std::string("store: ") + error.what());
   }
+  store->WithDatabase(
+      [&](Database& db) { db.SetBusyTimeout(static_cast<int>(config.storeBusyMs)); });
   ReadyLine ready;
 
-  LoginHandler login(*store, {config.requiredVersion, config.EffectiveRoomServers()});
-  BankHandler bank(*store);
+  // One guard for every port that checks a password, so a guesser gains
+  // nothing by changing ports.
+  GuessGuard guard(SystemClock::Instance(), config.guessing);
+  LoginHandler login(*store, {config.requiredVersion, config.EffectiveRoomServers()}, &guard);
+  BankHandler bank(*store, &guard);
   LobbyDispatcher dispatcher(login, bank);
-  LobbyServer lobby(dispatcher, {config.bindAddress, config.lobbyPort});
+  LobbyServerOptions lobbyOptions;
+  lobbyOptions.bindAddress = config.bindAddress;
+  lobbyOptions.port = config.lobbyPort;
+  lobbyOptions.sessions.sessionsPerAddress = config.sessionsPerAddress;
+  lobbyOptions.sessions.proofDeadlineMs = config.proofDeadlineMs;
+  LobbyServer lobby(dispatcher, lobbyOptions);
   std::string error;
   if (!lobby.Start(error)) return Fail("lobby: " + error);
   ready.Add("lobby", lobby.Port());
@@ -132,6 +142,9 @@ int main(int argc, char** argv) {
     return Fail("media: cannot bind UDP port " + std::to_string(config.EffectiveMediaPort()));
   }
   rooms::RoomServiceOptions roomOptions;
+  roomOptions.sessions.sessionsPerAddress = config.sessionsPerAddress;
+  roomOptions.sessions.proofDeadlineMs = config.proofDeadlineMs;
+  roomOptions.hall.guessGuard = &guard;
   roomOptions.hall.media = &relay;
   roomOptions.hall.mediaEndpoint = {config.MediaAddress(), config.MediaSecondAddress(),
                                     relay.Port()};

@@ -4,6 +4,7 @@
 
 #include "common/digest.h"
 #include "service/log.h"
+#include "service/security/addresstext.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QString RefusalText(BankOutcome::Status status) {
     case Status::Done:
       return {};
     case Status::UnknownAccount:
-      return banktext::kUnknownAccount;
+      return banktext::kBadLogin;
     case Status::BadAmount:
       return banktext::kBadAmount;
     case Status::NotEnoughCoins:
@@ -41,26 +42,37 @@ QString RefusalText(BankOutcome::Status status) {
 
 }  // namespace
 
-TBankResult BankHandler::Handle(const TBankRequest& request) const {
+TBankResult BankHandler::Handle(const TBankRequest& request, uint32_t address) const {
   try {
-    return Run(request);
+    return Run(request, address);
   } catch (const StoreError& error) {
     servicelog::Error("bank", std::string("request failed in the store: ") + error.what());
     return Refusal(banktext::kServiceFault);
   }
 }
 
-TBankResult BankHandler::Run(const TBankRequest& request) const {
-  const std::optional<Account> account = FStore.FindAccount(request.UserNumber);
-  if (!account) return Refusal(banktext::kUnknownAccount);
-  const std::string number = std::to_string(account->number);
-  if (!FStore.CheckPassword(account->number, request.PasswordDigest.toStdString())) {
-    // The bank window's first query carries the digest of an empty box.
-    const bool emptyBox =
-        request.PasswordDigest.compare(PasswordDigest(QString()), Qt::CaseInsensitive) == 0;
-    if (!emptyBox) servicelog::Info("bank", "request for " + number + ": wrong password");
-    return Refusal(emptyBox ? banktext::kNoPassword : banktext::kWrongPassword);
+TBankResult BankHandler::Run(const TBankRequest& request, uint32_t address) const {
+  const std::string number = std::to_string(request.UserNumber);
+  // The bank window's first query carries the digest of an empty box: no
+  // guess, only a request to type the password.
+  const bool emptyBox =
+      request.PasswordDigest.compare(PasswordDigest(QString()), Qt::CaseInsensitive) == 0;
+  if (emptyBox) return Refusal(banktext::kNoPassword);
+  if (FGuard) {
+    if (const uint32_t wait = FGuard->WaitMs(number, address); wait > 0) {
+      servicelog::Info("bank", "request for " + number + " from " + AddressText(address) +
+                                   " refused: too many failures");
+      return Refusal(QString::fromStdString(WaitRefusalText(wait)));
+    }
   }
+  const std::optional<Account> account = FStore.FindAccount(request.UserNumber);
+  if (!account || !FStore.CheckPassword(account->number, request.PasswordDigest.toStdString())) {
+    if (FGuard) FGuard->Failed(number, address);
+    servicelog::Info("bank", "request for " + number + " from " + AddressText(address) +
+                                 " refused: " + (account ? "wrong password" : "no such account"));
+    return Refusal(banktext::kBadLogin);
+  }
+  if (FGuard) FGuard->Succeeded(number);
   if (account->locked) return Refusal(banktext::kLockedAccount);
 
   switch (request.Operation) {

@@ -16,8 +16,8 @@ bool SizeFits(size_t size, size_t expected, std::string& reason) {
 
 }  // namespace
 
-DispatchOutcome LobbyDispatcher::Answer(const uint8_t* message, size_t size,
-                                        int32_t sessionValue) const {
+DispatchOutcome LobbyDispatcher::Answer(const uint8_t* message, size_t size, int32_t sessionValue,
+                                        uint32_t address) const {
   const std::optional<int32_t> identifier = wire::MessageIdentifier(message, size);
   if (!identifier) return Refuse("short packet of " + std::to_string(size) + " bytes");
   std::string reason;
@@ -37,13 +37,15 @@ DispatchOutcome LobbyDispatcher::Answer(const uint8_t* message, size_t size,
       request->Password.clear();
       if (request->LoginKind != kLoginByNumber && request->LoginKind != kLoginByName)
         return Refuse("login request of unknown kind " + std::to_string(request->LoginKind));
-      return {FLogin.Login(*request).Encode(), {}};
+      const TLoginResult result = FLogin.Login(*request, address);
+      return {result.Encode(), {}, result.ErrorText.isEmpty()};
     }
     case kBankRequestId: {
       if (!SizeFits(size, TBankRequest::kSize, reason)) return Refuse(reason);
       const auto request = TBankRequest::Decode(message, size);
       if (!request) return Refuse("garbled bank request");
-      return {FBank.Handle(*request).Encode(), {}};
+      const TBankResult result = FBank.Handle(*request, address);
+      return {result.Encode(), {}, result.ErrorText.isEmpty()};
     }
     default:
       return Refuse("unknown message " + std::to_string(*identifier));

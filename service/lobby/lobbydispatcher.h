@@ -15,6 +15,8 @@
 struct DispatchOutcome {
   QByteArray answer;    // empty when refused
   std::string refusal;  // why, for the log
+  // The session proved an account: a login or a bank request succeeded.
+  bool proven = false;
 };
 
 class LobbyDispatcher {
@@ -22,8 +24,10 @@ class LobbyDispatcher {
   LobbyDispatcher(const LoginHandler& login, const BankHandler& bank)
       : FLogin(login), FBank(bank) {}
 
-  // Message is the payload after the transport's identifier byte.
-  DispatchOutcome Answer(const uint8_t* message, size_t size, int32_t sessionValue) const;
+  // Message is the payload after the transport's identifier byte; address
+  // is the sender's IPv4 address in network byte order.
+  DispatchOutcome Answer(const uint8_t* message, size_t size, int32_t sessionValue,
+                         uint32_t address = 0) const;
 
  private:
   const LoginHandler& FLogin;

@@ -33,7 +33,9 @@ struct LobbyServer::Peer {
 };
 
 LobbyServer::LobbyServer(const LobbyDispatcher& dispatcher, LobbyServerOptions options)
-    : FDispatcher(dispatcher), FOptions(std::move(options)) {}
+    : FDispatcher(dispatcher),
+      FOptions(std::move(options)),
+      FDeadlines(FOptions.sessions.proofDeadlineMs) {}
 
 LobbyServer::~LobbyServer() { Stop(); }
 
@@ -55,6 +57,7 @@ bool LobbyServer::Start(std::string& error) {
     error = "cannot bind " + FOptions.bindAddress + ":" + std::to_string(FOptions.port);
     return false;
   }
+  ApplySessionLimits(*FHost, FOptions.sessions);
   ENetAddress bound{};
   enet_socket_get_address(FHost->socket, &bound);
   FPort = bound.port;
@@ -81,6 +84,7 @@ void LobbyServer::Serve() {
       Handle(event);
       result = enet_host_check_events(FHost, &event);
     }
+    DropOverdue();
     enet_host_flush(FHost);
   }
   Goodbye();
@@ -90,6 +94,7 @@ void LobbyServer::Handle(const ENetEvent& event) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
       event.peer->data = new Peer(FNextPeerId++, FOptions);
+      FDeadlines.Opened(event.peer, FOptions.clock->Now());
       return;
     case ENET_EVENT_TYPE_RECEIVE:
       if (event.peer->data) Receive(event.peer, *event.packet);
@@ -98,6 +103,7 @@ void LobbyServer::Handle(const ENetEvent& event) {
     case ENET_EVENT_TYPE_DISCONNECT: {
       std::unique_ptr<Peer> state(static_cast<Peer*>(event.peer->data));
       event.peer->data = nullptr;
+      FDeadlines.Closed(event.peer);
       if (state && (state->dropped > kLoggedDropsPerPeer || state->overBudget > 0))
         servicelog::Warning("lobby", "peer " + std::to_string(state->id) + " left after " +
                                          std::to_string(state->dropped) + " dropped and " +
@@ -127,13 +133,28 @@ void LobbyServer::Receive(ENetPeer* peer, const ENetPacket& packet) {
     Drop(state, "long packet of " + std::to_string(length - 1) + " bytes");
     return;
   }
-  const DispatchOutcome outcome =
-      FDispatcher.Answer(packet.data + 1, length - 1, static_cast<int32_t>(state.id));
+  const DispatchOutcome outcome = FDispatcher.Answer(
+      packet.data + 1, length - 1, static_cast<int32_t>(state.id), peer->address.host);
   if (outcome.answer.isEmpty()) {
     Drop(state, outcome.refusal);
     return;
   }
+  if (outcome.proven) FDeadlines.Proven(peer);
   Reply(peer, outcome.answer);
+}
+
+// A session that holds a slot without logging in is let go.
+void LobbyServer::DropOverdue() {
+  const uint32_t now = FOptions.clock->Now();
+  const std::vector<ENetPeer*> overdue = FDeadlines.TakeOverdue(now);
+  if (overdue.empty()) return;
+  for (ENetPeer* peer : overdue) {
+    delete static_cast<Peer*>(peer->data);
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, kQuillnetDisconnectNotice);
+  }
+  servicelog::Warning(
+      "lobby", std::to_string(overdue.size()) + " sessions dropped: no login within the deadline");
 }
 
 void LobbyServer::Drop(Peer& state, const std::string& reason) {

@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "common/ticks.h"
+#include "quillnet/quillnet.h"
 #include "service/lobby/lobbydispatcher.h"
+#include "service/lobby/sessionlimits.h"
 
 struct LobbyServerOptions {
   std::string bindAddress = "127.0.0.1";
@@ -22,6 +24,9 @@ struct LobbyServerOptions {
   // Requests a peer may send at once, and how many a second after that.
   uint32_t burstRequests = 20;
   uint32_t requestsPerSecond = 10;
+  // A whole packet of the transport is its identifier and at most the
+  // largest payload; a session logs in or asks the bank within seconds.
+  SessionLimits sessions{64, kQuillnetMaxPayload + 1, 64 * 1024, 5000};
   const Clock* clock = &SystemClock::Instance();
 };
 
@@ -48,12 +53,14 @@ class LobbyServer {
   void Drop(Peer& state, const std::string& reason);
   void Reply(ENetPeer* peer, const QByteArray& message);
   void Goodbye();
+  void DropOverdue();
 
   const LobbyDispatcher& FDispatcher;
   LobbyServerOptions FOptions;
   ENetHost* FHost = nullptr;  // the serving thread's while it runs
   uint16_t FPort = 0;
-  uint32_t FNextPeerId = 1;  // serving thread only
+  uint32_t FNextPeerId = 1;     // serving thread only
+  SessionDeadlines FDeadlines;  // serving thread only
   std::atomic<bool> FStop{false};
   std::thread FThread;
 };

@@ -4,6 +4,7 @@
 
 #include "common/version.h"
 #include "service/log.h"
+#include "service/security/addresstext.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ TLoginResult Refusal(const QString& text) {
 
 }  // namespace
 
-LoginHandler::LoginHandler(Store& store, LoginSettings settings)
+LoginHandler::LoginHandler(Store& store, LoginSettings settings, GuessGuard* guard)
     : FStore(store),
+      FGuard(guard),
       FSettings(std::move(settings)),
       FRequiredVersion(PackVersion(QString::fromStdString(FSettings.requiredVersion))) {}
 
@@ -40,18 +42,46 @@ std::optional<Account> LoginHandler::FindAccount(const TLoginRequest& request) c
   return FStore.FindAccount(request.UserNumber);
 }
 
-TLoginResult LoginHandler::Login(const TLoginRequest& request) const {
+namespace {
+// The account as the user typed it, for the log and the guard: a number
+// or a name, never the password.
+std::string Claimed(const TLoginRequest& request) {
+  if (request.LoginKind == kLoginByName)
+    return "name " + request.AccountName.trimmed().toStdString();
+  return std::to_string(request.UserNumber);
+}
+}  // namespace
+
+TLoginResult LoginHandler::Login(const TLoginRequest& request, uint32_t address) const {
   try {
-    const std::optional<Account> account = FindAccount(request);
-    if (!account) {
-      servicelog::Info("lobby", "login refused: unknown account");
-      return Refusal(logintext::kUnknownAccount);
+    return Check(request, address);
+  } catch (const StoreError& error) {
+    servicelog::Error("lobby", std::string("login failed in the store: ") + error.what());
+    return Refusal(logintext::kServiceFault);
+  }
+}
+
+TLoginResult LoginHandler::Check(const TLoginRequest& request, uint32_t address) const {
+  const std::optional<Account> account = FindAccount(request);
+  // A name and a number of one account count as one.
+  const std::string who = account ? std::to_string(account->number) : Claimed(request);
+  if (FGuard) {
+    if (const uint32_t wait = FGuard->WaitMs(who, address); wait > 0) {
+      servicelog::Info("lobby", "login of " + who + " from " + AddressText(address) +
+                                    " refused: too many failures, " + std::to_string(wait) +
+                                    " ms to wait");
+      return Refusal(QString::fromStdString(WaitRefusalText(wait)));
     }
-    const std::string number = std::to_string(account->number);
-    if (!FStore.CheckPassword(account->number, request.PasswordDigest.toStdString())) {
-      servicelog::Info("lobby", "login refused for " + number + ": wrong password");
-      return Refusal(logintext::kWrongPassword);
-    }
+  }
+  if (!account || !FStore.CheckPassword(account->number, request.PasswordDigest.toStdString())) {
+    if (FGuard) FGuard->Failed(who, address);
+    servicelog::Info("lobby", "login of " + who + " from " + AddressText(address) +
+                                  " refused: " + (account ? "wrong password" : "no such account"));
+    return Refusal(logintext::kBadLogin);
+  }
+  if (FGuard) FGuard->Succeeded(who);
+  const std::string number = std::to_string(account->number);
+  {
     // Only someone who knows the password learns that the account is locked.
     if (account->locked) {
       servicelog::Info("lobby", "login refused for " + number + ": account locked");
@@ -71,8 +101,5 @@ TLoginResult LoginHandler::Login(const TLoginRequest& request) const {
       result.RoomServers << QString::fromStdString(server);
     servicelog::Info("lobby", "login of " + number);
     return result;
-  } catch (const StoreError& error) {
-    servicelog::Error("lobby", std::string("login failed in the store: ") + error.what());
-    return Refusal(logintext::kServiceFault);
   }
 }

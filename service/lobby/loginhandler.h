@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "common/lobbymessages.h"
+#include "service/security/guessguard.h"
 #include "service/store/store.h"
 
 namespace logintext {
-inline const QString kUnknownAccount = QStringLiteral("该帐号不存在，请检查您输入的帐号！");
-inline const QString kWrongPassword = QStringLiteral("密码错误，请重新输入！");
+// One text for an unknown account and a wrong password, so that a refusal
+// does not tell which account names exist.
+inline const QString kBadLogin = QStringLiteral("帐号或密码错误，请重新输入！");
 inline const QString kLockedAccount = QStringLiteral("您的帐号已被锁定，请联系客服！");
 inline const QString kServiceFault = QStringLiteral("服务器忙，请稍后再试！");
 }  // namespace logintext
@@ -26,15 +28,19 @@ struct LoginSettings {
 
 class LoginHandler {
  public:
-  LoginHandler(Store& store, LoginSettings settings);
+  // Guard: where failed logins count; none, no limit (tests of other rules).
+  LoginHandler(Store& store, LoginSettings settings, GuessGuard* guard = nullptr);
 
   TLobbyWelcome Welcome(const TLobbyHello& hello, int32_t sessionValue) const;
-  TLoginResult Login(const TLoginRequest& request) const;
+  // Address: the sender's IPv4 address in network byte order.
+  TLoginResult Login(const TLoginRequest& request, uint32_t address = 0) const;
 
  private:
   std::optional<Account> FindAccount(const TLoginRequest& request) const;
+  TLoginResult Check(const TLoginRequest& request, uint32_t address) const;
 
   Store& FStore;
+  GuessGuard* FGuard;
   LoginSettings FSettings;
   uint32_t FRequiredVersion;
 };

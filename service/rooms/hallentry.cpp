@@ -51,8 +51,8 @@ void RoomHall::Enter(Member& member, const vr::EnterRequest& request) {
   const std::optional<Account> account = FStore.FindAccount(request.user_id());
   const std::optional<RoomRecord> room = FStore.FindRoom(request.room_id());
   const uint16_t role = account && room ? RoomRole(*account, *room) : 0;
-  const std::string refusal =
-      EntryRefusal(member, request, account ? &*account : nullptr, room ? &*room : nullptr, role);
+  const std::string refusal = GuardedEntryRefusal(member, request, account ? &*account : nullptr,
+                                                  room ? &*room : nullptr, role);
   if (!refusal.empty()) {
     vr::ServerMessage answer;
     answer.mutable_enter_result()->set_ok(false);
@@ -179,7 +179,13 @@ void RoomHall::Leave(Member& member, bool announce) {
   PublishOnline(*room);
   if (room->members.empty()) {
     // Temporary managers last while the room runs: an empty room ends them.
-    FStore.ClearTemporaryManagers(room->record.number);
+    // A store fault here must not stop the leaving; the next start of the
+    // service clears them as well.
+    try {
+      FStore.ClearTemporaryManagers(room->record.number);
+    } catch (const StoreError& error) {
+      servicelog::Error(kModule, std::string("temporary managers kept: ") + error.what());
+    }
   }
 
   vr::ServerMessage gone;

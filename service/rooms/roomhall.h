@@ -32,6 +32,7 @@
 #include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/rooms/servicebroadcast.h"
+#include "service/security/guessguard.h"
 #include "service/store/store.h"
 
 namespace rooms {
@@ -66,6 +67,9 @@ struct HallOptions {
   // Where messages for every room of the service go; none: the hall keeps
   // a broadcast of its own, so its rooms still reach each other.
   ServiceBroadcast* broadcast = nullptr;
+  // Where failed entries (the account's password, a room's password)
+  // count; none: no limit.
+  GuessGuard* guessGuard = nullptr;
 };
 
 class RoomHall {
@@ -82,6 +86,11 @@ class RoomHall {
   void Disconnected(SessionId session);
 
   size_t SessionCount() const { return FSessions.size(); }
+  // The session entered a room (it has left none since).
+  bool HasEntered(SessionId session) const {
+    const auto found = FSessions.find(session);
+    return found != FSessions.end() && found->second.entered;
+  }
   // Safe to read from any thread.
   const OnlineCounts& Online() const { return FOnline; }
 
@@ -128,6 +137,11 @@ class RoomHall {
   void Enter(Member& member, const velora::room::EnterRequest& request);
   std::string EntryRefusal(const Member& member, const velora::room::EnterRequest& request,
                            const Account* account, const RoomRecord* room, uint16_t role) const;
+  // The refusal with the guessing limits: a wait while one lasts, failed
+  // proofs counted.
+  std::string GuardedEntryRefusal(const Member& member, const velora::room::EnterRequest& request,
+                                  const Account* account, const RoomRecord* room,
+                                  uint16_t role) const;
   void Admit(Member& member, LiveRoom& room);
   void Leave(Member& member, bool announce);
   void PublishOnline(const LiveRoom& room);

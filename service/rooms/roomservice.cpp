@@ -3,6 +3,7 @@
 #include <array>
 
 #include "service/log.h"
+#include "service/rooms/roomtexts.h"
 
 namespace rooms {
 
@@ -36,7 +37,11 @@ SessionId SessionOf(const ENetPeer* peer) {
 }  // namespace
 
 RoomService::RoomService(Store& store, RoomServiceOptions options)
-    : FOptions(std::move(options)), FHall(store, *this, FOptions.hall) {}
+    : FOptions(std::move(options)),
+      FHall(store, *this, FOptions.hall),
+      FDeadlines(FOptions.sessions.proofDeadlineMs) {
+  if (!FOptions.hall.clock) FOptions.hall.clock = &SystemClock::Instance();
+}
 
 RoomService::~RoomService() { Stop(); }
 
@@ -51,6 +56,7 @@ bool RoomService::Start(const std::string& bindAddress, uint16_t port) {
   }
   FHost = enet_host_create(&address, FOptions.maxPeers, kChannelCount, 0, 0);
   if (!FHost) return false;
+  ApplySessionLimits(*FHost, FOptions.sessions);
   // One line to a full room comes back as an acknowledgement from every
   // member at once: ENet's default buffer would drop most of them (and
   // with them connection requests), so ask for room for a burst.
@@ -79,6 +85,7 @@ void RoomService::Run() {
       Handle(event);
       got = enet_host_service(FHost, &event, 0);
     }
+    DropOverdue();
     enet_host_flush(FHost);
   }
   for (const auto& [session, peer] : FPeers) enet_peer_disconnect_now(peer, kGoodbye);
@@ -93,7 +100,8 @@ void RoomService::Handle(ENetEvent& event) {
       const SessionId session = FNextSession++;
       peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(session));
       FPeers[session] = peer;
-      FHall.Connected(session, peer->address.host);
+      FDeadlines.Opened(peer, FOptions.hall.clock->Now());
+      Answered(session, [&] { FHall.Connected(session, peer->address.host); });
       return;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -109,12 +117,14 @@ void RoomService::Handle(ENetEvent& event) {
                            : "malformed message");
         return;
       }
-      FHall.Received(SessionOf(peer), message);
+      const SessionId session = SessionOf(peer);
+      Answered(session, [&] { FHall.Received(session, message); });
       return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
       const SessionId session = SessionOf(peer);
-      if (FPeers.erase(session)) FHall.Disconnected(session);
+      FDeadlines.Closed(peer);
+      if (FPeers.erase(session)) Answered(0, [&] { FHall.Disconnected(session); });
       peer->data = nullptr;
       return;
     }
@@ -126,9 +136,60 @@ void RoomService::Handle(ENetEvent& event) {
 void RoomService::Drop(ENetPeer* peer, const std::string& why) {
   servicelog::Warning(kModule, "dropped peer " + PeerText(peer) + ": " + why);
   const SessionId session = SessionOf(peer);
+  FDeadlines.Closed(peer);
   enet_peer_disconnect_now(peer, kGoodbye);
   peer->data = nullptr;
-  if (FPeers.erase(session)) FHall.Disconnected(session);
+  if (FPeers.erase(session)) Answered(0, [&] { FHall.Disconnected(session); });
+}
+
+// A session that has not entered a room within the deadline gives its
+// slot back.
+void RoomService::DropOverdue() {
+  const uint32_t now = FOptions.hall.clock->Now();
+  size_t dropped = 0;
+  for (ENetPeer* peer : FDeadlines.TakeOverdue(now)) {
+    const SessionId session = SessionOf(peer);
+    if (FHall.HasEntered(session)) continue;
+    enet_peer_disconnect_now(peer, kGoodbye);
+    peer->data = nullptr;
+    if (FPeers.erase(session)) Answered(0, [&] { FHall.Disconnected(session); });
+    ++dropped;
+  }
+  if (dropped > 0)
+    servicelog::Warning(
+        kModule, std::to_string(dropped) + " sessions dropped: no entry within the deadline");
+}
+
+// A store fault (a database another process holds past the bounded wait,
+// a full disk) is answered, never thrown past the hall: the store's own
+// transaction has rolled back, the user hears that the server is busy,
+// and the service serves on. Session 0: nobody to tell.
+void RoomService::Answered(SessionId session, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const StoreError& error) {
+    servicelog::Error(kModule, std::string("store fault: ") + error.what());
+    TellBusy(session);
+  } catch (const std::exception& error) {
+    servicelog::Error(kModule, std::string("fault: ") + error.what());
+    TellBusy(session);
+  }
+}
+
+void RoomService::TellBusy(SessionId session) {
+  if (session == 0 || !PeerOf(session)) return;
+  vr::ServerMessage message;
+  if (FHall.HasEntered(session)) {
+    message.mutable_notice()->set_kind(vr::NOTICE_SYSTEM);
+    message.mutable_notice()->set_text(ToWire(texts::kServerBusy));
+    Send(session, message);
+    return;
+  }
+  // An entry that could not be checked is refused; the client may try again.
+  message.mutable_enter_result()->set_ok(false);
+  message.mutable_enter_result()->set_reason(ToWire(texts::kServerBusy));
+  Send(session, message);
+  Disconnect(session);
 }
 
 ENetPeer* RoomService::PeerOf(SessionId session) const {
@@ -144,6 +205,11 @@ void RoomService::Broadcast(const std::vector<SessionId>& sessions,
                             const vr::ServerMessage& message) {
   if (sessions.empty()) return;
   const std::string bytes = message.SerializeAsString();
+  if (bytes.size() > FOptions.sessions.maxPacketBytes) {
+    servicelog::Error(kModule, "a message of " + std::to_string(bytes.size()) +
+                                   " bytes is longer than the transport takes; not sent");
+    return;
+  }
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
   for (SessionId session : sessions) {

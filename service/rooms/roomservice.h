@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <enet/enet.h>
 
+#include "service/lobby/sessionlimits.h"
 #include "service/rooms/roomhall.h"
 
 namespace rooms {
@@ -22,6 +24,11 @@ struct RoomServiceOptions {
   size_t maxPeers = 4000;
   // The largest message a client may send, in bytes.
   size_t maxMessageBytes = 16 * 1024;
+  // Sessions per address, the largest packet ENet reassembles or sends
+  // (a client's messages are held to maxMessageBytes after that; the
+  // service's own, a room's settings with its notices, may be longer) and
+  // the time a session has to enter a room.
+  SessionLimits sessions{64, 64 * 1024, 256 * 1024, 5000};
 };
 
 class RoomService : private RoomOutbox {
@@ -44,6 +51,9 @@ class RoomService : private RoomOutbox {
   void Run();
   void Handle(ENetEvent& event);
   void Drop(ENetPeer* peer, const std::string& why);
+  void DropOverdue();
+  void Answered(SessionId session, const std::function<void()>& work);
+  void TellBusy(SessionId session);
   ENetPeer* PeerOf(SessionId session) const;
 
   void Send(SessionId session, const velora::room::ServerMessage& message) override;
@@ -60,6 +70,7 @@ class RoomService : private RoomOutbox {
   // Network thread only.
   SessionId FNextSession = 1;
   std::map<SessionId, ENetPeer*> FPeers;
+  SessionDeadlines FDeadlines;
 };
 
 }  // namespace rooms

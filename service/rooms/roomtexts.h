@@ -32,6 +32,8 @@ inline constexpr char kFavoriteAdded[] = "已将本房间加入收藏。";
 inline constexpr char kNoFreePublicMic[] = "本房间不允许自由排麦。";
 inline constexpr char kNoFreePrivateMic[] = "本房间不允许自由上私麦。";
 inline constexpr char kMicQueued[] = "您已排在麦序第%d位，请等候上麦。";
+// A store fault: nothing was done, the user may try again.
+inline constexpr char kServerBusy[] = "服务器忙，请稍后再试！";
 inline constexpr char kNoRight[] = "您没有执行此操作的权限。";
 inline constexpr char kNotOnPrivateMic[] = "对方没有上私麦。";
 // The owner's nickname and ID.

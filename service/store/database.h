@@ -61,6 +61,10 @@ class Database {
   int64_t LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
   int Changes() const { return sqlite3_changes(FDb); }
 
+  // The longest a statement waits for another connection's lock, retrying,
+  // before it fails as busy.
+  void SetBusyTimeout(int ms) { sqlite3_busy_timeout(FDb, ms); }
+
   // The schema version kept in the database header (0 for a new file).
   int UserVersion();
   void SetUserVersion(int version);

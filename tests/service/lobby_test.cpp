@@ -88,12 +88,12 @@ TEST_F(LobbyTest, LoginsByNumberAndByNameAreCheckedAgainstTheStore) {
       {"alice", "alice123", {}, 10005},
       {"  ALICE ", "alice123", {}, 10005},
       {"90001", "guest123", {}, 90001},
-      {"424242", "alice123", logintext::kUnknownAccount, 0},
-      {"nobody", "alice123", logintext::kUnknownAccount, 0},
-      {"10005", "wrong", logintext::kWrongPassword, 0},
-      {"alice", "", logintext::kWrongPassword, 0},
+      {"424242", "alice123", logintext::kBadLogin, 0},
+      {"nobody", "alice123", logintext::kBadLogin, 0},
+      {"10005", "wrong", logintext::kBadLogin, 0},
+      {"alice", "", logintext::kBadLogin, 0},
       {"locked", "locked123", logintext::kLockedAccount, 0},
-      {"locked", "wrong", logintext::kWrongPassword, 0},
+      {"locked", "wrong", logintext::kBadLogin, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.account) + " / " + c.password);
@@ -174,9 +174,9 @@ TEST_F(LobbyTest, TheBankQueriesDepositsAndWithdrawsAndRefusesWhatIsNotThere) {
       {Bank(10005, "alice123", kBankDeposit, 0), banktext::kBadAmount},
       {Bank(10005, "alice123", kBankWithdraw, -50), banktext::kBadAmount},
       {Bank(10005, "alice123", 7, 10), banktext::kUnknownOperation},
-      {Bank(10005, "wrong", kBankWithdraw, 10), banktext::kWrongPassword},
+      {Bank(10005, "wrong", kBankWithdraw, 10), banktext::kBadLogin},
       {Bank(10005, "", kBankQuery, 0), banktext::kNoPassword},
-      {Bank(424242, "alice123", kBankQuery, 0), banktext::kUnknownAccount},
+      {Bank(424242, "alice123", kBankQuery, 0), banktext::kBadLogin},
       {Bank(10009, "locked123", kBankQuery, 0), banktext::kLockedAccount},
   };
   for (const Refused& r : refused) {
