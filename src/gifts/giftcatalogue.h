@@ -15,14 +15,17 @@
 #include <memory>
 #include <vector>
 
-// The kinds of gift ("type") that behave differently; every other value is
-// a plain gift.
+#include "room/clientengine.h"
+
+// The kinds of gift ("type") that behave differently, as ints for the
+// record's field; every other value is a plain gift. The kinds themselves
+// are TGiftKind of the engine interface.
 namespace giftkind {
-inline constexpr int Message = 4;  // in category 5: the gifts of the message gift window
-inline constexpr int Cheque = 5;   // the amount is entered when giving
-inline constexpr int Lucky = 6;    // giving it may win coins back
-inline constexpr int Group = 7;    // given to a group of users
-inline constexpr int Fairy = 8;    // given to a whole class of users of the room
+inline constexpr int Message = static_cast<int>(TGiftKind::Message);
+inline constexpr int Cheque = static_cast<int>(TGiftKind::Cheque);
+inline constexpr int Lucky = static_cast<int>(TGiftKind::Lucky);
+inline constexpr int Group = static_cast<int>(TGiftKind::Group);
+inline constexpr int Fairy = static_cast<int>(TGiftKind::Fairy);
 }  // namespace giftkind
 
 // The category of the message gifts.
