@@ -95,7 +95,8 @@ void RoomHall::Dice(Member& member) {
   if (!rights::MayPlayDice(static_cast<uint16_t>(member.account.vipKind))) {
     return Notify(member, texts::kVipOnly);
   }
-  if (!room.record.allowDice && member.role != 255) return Notify(member, texts::kNoDice);
+  if (!room.record.switches.AllowDice() && member.role != 255)
+    return Notify(member, texts::kNoDice);
   static thread_local std::mt19937 generator{std::random_device{}()};
   vr::ServerMessage message;
   message.mutable_notice()->set_kind(vr::NOTICE_DICE);

@@ -91,7 +91,7 @@ void RoomHall::RequestMic(Member& member, int kind) {
   const uint32_t userId = static_cast<uint32_t>(member.account.number);
   if (member.micState > 0) return;
   if (kind == 1) {
-    if (!room.record.freePublicMic && !rights::IsManagerRank(member.role)) {
+    if (!room.record.switches.FreePublicMic() && !rights::IsManagerRank(member.role)) {
       return Notify(member, texts::kNoFreePublicMic);
     }
     if (std::find(room.micQueue.begin(), room.micQueue.end(), userId) != room.micQueue.end()) {
@@ -107,7 +107,7 @@ void RoomHall::RequestMic(Member& member, int kind) {
   }
   if (!IsPrivateMic(kind)) return;
   const uint16_t vip = static_cast<uint16_t>(member.account.vipKind);
-  if (!rights::MayTakePrivateMic(room.record.freePrivateMic, member.role, vip)) {
+  if (!rights::MayTakePrivateMic(room.record.switches.FreePrivateMic(), member.role, vip)) {
     return Notify(member, texts::kNoFreePrivateMic);
   }
   // A private microphone is instead of a place in the public queue.

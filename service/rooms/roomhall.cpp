@@ -31,15 +31,7 @@ TRoomInfo InfoOf(const RoomRecord& record) {
   }
   info.SetHasPassword(record.HasPassword());
   info.SetGiftSpeed(record.giftSpeed);
-  info.SetAllowDice(record.allowDice);
-  info.SetFreePublicMic(record.freePublicMic);
-  info.SetFreePrivateMic(record.freePrivateMic);
-  info.SetRoomClosed(record.roomClosed);
-  info.SetAllowColorWord(record.allowColorWord);
-  info.SetAllowPublicChat(record.allowPublicChat);
-  info.SetAllowPrivateChat(record.allowPrivateChat);
-  info.SetAllowRoomNotice(record.allowRoomNotice);
-  info.SetShowEnterLeave(record.showEnterLeave);
+  info.SetSwitches(record.switches);
   return info;
 }
 

@@ -73,7 +73,7 @@ std::vector<RoomRecord> DemoRooms(int roomPort) {
   RoomRecord locked = Room(1002, "密码房间", roomPort);
   locked.password = "1234";
   RoomRecord quiet = Room(1003, "禁止公聊", roomPort);
-  quiet.allowPublicChat = false;
+  quiet.switches.SetAllowPublicChat(false);
   return {plain, locked, quiet};
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/roomswitches.h"
+
 struct RoomRecord {
   int64_t number = 0;
   std::string name;
@@ -13,15 +15,7 @@ struct RoomRecord {
   int64_t master = 0;
   std::array<int64_t, 4> deputies{};  // 0 = none
   int giftSpeed = 100;
-  bool allowDice = true;
-  bool freePublicMic = true;
-  bool freePrivateMic = true;
-  bool roomClosed = false;
-  bool allowColorWord = true;
-  bool allowPublicChat = true;
-  bool allowPrivateChat = true;
-  bool allowRoomNotice = true;
-  bool showEnterLeave = true;
+  RoomSwitches switches;  // each at its default for a new room
   std::string welcome;
   std::array<std::string, 3> notices;
   int serverPort = 10086;

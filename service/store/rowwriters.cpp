@@ -1,5 +1,7 @@
 #include "service/store/rowwriters.h"
 
+#include <vector>
+
 #include "service/store/passwordhash.h"
 
 int64_t InsertAccount(Database& db, const NewAccount& created) {
@@ -32,48 +34,78 @@ int64_t InsertAccount(Database& db, const NewAccount& created) {
   return db.LastInsertId();
 }
 
+namespace {
+
+// The rooms table's columns, the switches among them from their table.
+std::vector<std::string> RoomColumnList() {
+  std::vector<std::string> columns = {"number",  "name",    "password", "master",    "deputy1",
+                                      "deputy2", "deputy3", "deputy4",  "gift_speed"};
+  for (const RoomSwitchRow& row : kRoomSwitchRows) columns.emplace_back(row.key);
+  for (const char* column : {"welcome", "notice1", "notice2", "notice3", "server_port"})
+    columns.emplace_back(column);
+  return columns;
+}
+
+const std::vector<std::string>& RoomColumnNames() {
+  static const std::vector<std::string> columns = RoomColumnList();
+  return columns;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+  return joined;
+}
+
+std::string SaveRoomSql() {
+  std::vector<std::string> placeholders;
+  std::vector<std::string> updates;
+  for (const std::string& column : RoomColumnNames()) {
+    placeholders.emplace_back("?");
+    if (column != "number") updates.push_back(column + " = excluded." + column);
+  }
+  return "INSERT INTO rooms (" + RoomColumns() + ") VALUES (" + Joined(placeholders) +
+         ") ON CONFLICT (number) DO UPDATE SET " + Joined(updates);
+}
+
+}  // namespace
+
+const std::string& RoomColumns() {
+  static const std::string columns = Joined(RoomColumnNames());
+  return columns;
+}
+
 void SaveRoomRecord(Database& db, const RoomRecord& r) {
-  db.Prepare(
-        "INSERT INTO rooms (number, name, password, master, deputy1, deputy2, deputy3, deputy4, "
-        "gift_speed, allow_dice, free_public_mic, free_private_mic, room_closed, "
-        "allow_color_word, allow_public_chat, allow_private_chat, allow_room_notice, "
-        "show_enter_leave, welcome, notice1, notice2, notice3, server_port) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (number) DO UPDATE SET name = excluded.name, password = excluded.password, "
-        "master = excluded.master, deputy1 = excluded.deputy1, deputy2 = excluded.deputy2, "
-        "deputy3 = excluded.deputy3, deputy4 = excluded.deputy4, "
-        "gift_speed = excluded.gift_speed, allow_dice = excluded.allow_dice, "
-        "free_public_mic = excluded.free_public_mic, "
-        "free_private_mic = excluded.free_private_mic, room_closed = excluded.room_closed, "
-        "allow_color_word = excluded.allow_color_word, "
-        "allow_public_chat = excluded.allow_public_chat, "
-        "allow_private_chat = excluded.allow_private_chat, "
-        "allow_room_notice = excluded.allow_room_notice, "
-        "show_enter_leave = excluded.show_enter_leave, welcome = excluded.welcome, "
-        "notice1 = excluded.notice1, notice2 = excluded.notice2, notice3 = excluded.notice3, "
-        "server_port = excluded.server_port")
-      .Bind(1, r.number)
-      .Bind(2, r.name)
-      .Bind(3, r.password)
-      .Bind(4, r.master)
-      .Bind(5, r.deputies[0])
-      .Bind(6, r.deputies[1])
-      .Bind(7, r.deputies[2])
-      .Bind(8, r.deputies[3])
-      .Bind(9, r.giftSpeed)
-      .Bind(10, r.allowDice ? 1 : 0)
-      .Bind(11, r.freePublicMic ? 1 : 0)
-      .Bind(12, r.freePrivateMic ? 1 : 0)
-      .Bind(13, r.roomClosed ? 1 : 0)
-      .Bind(14, r.allowColorWord ? 1 : 0)
-      .Bind(15, r.allowPublicChat ? 1 : 0)
-      .Bind(16, r.allowPrivateChat ? 1 : 0)
-      .Bind(17, r.allowRoomNotice ? 1 : 0)
-      .Bind(18, r.showEnterLeave ? 1 : 0)
-      .Bind(19, r.welcome)
-      .Bind(20, r.notices[0])
-      .Bind(21, r.notices[1])
-      .Bind(22, r.notices[2])
-      .Bind(23, r.serverPort)
-      .Run();
+  static const std::string sql = SaveRoomSql();
+  Statement save = db.Prepare(sql);
+  int column = 0;
+  save.Bind(++column, r.number);
+  save.Bind(++column, r.name);
+  save.Bind(++column, r.password);
+  save.Bind(++column, r.master);
+  for (int64_t deputy : r.deputies) save.Bind(++column, deputy);
+  save.Bind(++column, r.giftSpeed);
+  for (const RoomSwitchRow& row : kRoomSwitchRows)
+    save.Bind(++column, r.switches.Switch(row.id) ? 1 : 0);
+  save.Bind(++column, r.welcome);
+  for (const std::string& notice : r.notices) save.Bind(++column, notice);
+  save.Bind(++column, r.serverPort);
+  save.Run();
+}
+
+RoomRecord ReadRoomRecord(const Statement& row) {
+  RoomRecord room;
+  int column = 0;
+  room.number = row.Int(column++);
+  room.name = row.Text(column++);
+  room.password = row.Text(column++);
+  room.master = row.Int(column++);
+  for (int64_t& deputy : room.deputies) deputy = row.Int(column++);
+  room.giftSpeed = static_cast<int>(row.Int(column++));
+  for (const RoomSwitchRow& switchRow : kRoomSwitchRows)
+    room.switches.SetSwitch(switchRow.id, row.Int(column++) != 0);
+  room.welcome = row.Text(column++);
+  for (std::string& notice : room.notices) notice = row.Text(column++);
+  room.serverPort = static_cast<int>(row.Int(column++));
+  return room;
 }

@@ -3,6 +3,7 @@
 // the demo seed. The caller holds the store's lock.
 
 #include <cstdint>
+#include <string>
 
 #include "service/store/account.h"
 #include "service/store/database.h"
@@ -12,3 +13,8 @@
 // number. Throws StoreError for a taken name or number.
 int64_t InsertAccount(Database& db, const NewAccount& created);
 void SaveRoomRecord(Database& db, const RoomRecord& room);
+
+// The rooms table's columns in the order SaveRoomRecord writes and
+// ReadRoomRecord reads them, comma-separated.
+const std::string& RoomColumns();
+RoomRecord ReadRoomRecord(const Statement& row);

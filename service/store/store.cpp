@@ -30,35 +30,6 @@ Account ReadAccount(const Statement& row) {
   return account;
 }
 
-constexpr char kRoomColumns[] =
-    "number, name, password, master, deputy1, deputy2, deputy3, deputy4, gift_speed, "
-    "allow_dice, free_public_mic, free_private_mic, room_closed, allow_color_word, "
-    "allow_public_chat, allow_private_chat, allow_room_notice, show_enter_leave, welcome, "
-    "notice1, notice2, notice3, server_port";
-
-RoomRecord ReadRoom(const Statement& row) {
-  RoomRecord room;
-  room.number = row.Int(0);
-  room.name = row.Text(1);
-  room.password = row.Text(2);
-  room.master = row.Int(3);
-  for (int i = 0; i < 4; ++i) room.deputies[i] = row.Int(4 + i);
-  room.giftSpeed = static_cast<int>(row.Int(8));
-  room.allowDice = row.Int(9) != 0;
-  room.freePublicMic = row.Int(10) != 0;
-  room.freePrivateMic = row.Int(11) != 0;
-  room.roomClosed = row.Int(12) != 0;
-  room.allowColorWord = row.Int(13) != 0;
-  room.allowPublicChat = row.Int(14) != 0;
-  room.allowPrivateChat = row.Int(15) != 0;
-  room.allowRoomNotice = row.Int(16) != 0;
-  room.showEnterLeave = row.Int(17) != 0;
-  room.welcome = row.Text(18);
-  for (int i = 0; i < 3; ++i) room.notices[i] = row.Text(19 + i);
-  room.serverPort = static_cast<int>(row.Int(22));
-  return room;
-}
-
 bool NewStore(Database& db) {
   Statement statement = db.Prepare("SELECT value FROM meta WHERE key = 'seeded'");
   return !statement.Step();
@@ -228,19 +199,17 @@ bool Store::ChangeBalance(const char* update, int64_t number, int64_t delta) {
 
 std::optional<RoomRecord> Store::FindRoom(int64_t number) {
   std::lock_guard lock(FLock);
-  Statement statement =
-      FDb.Prepare(std::string("SELECT ") + kRoomColumns + " FROM rooms WHERE number = ?");
+  Statement statement = FDb.Prepare("SELECT " + RoomColumns() + " FROM rooms WHERE number = ?");
   statement.Bind(1, number);
   if (!statement.Step()) return std::nullopt;
-  return ReadRoom(statement);
+  return ReadRoomRecord(statement);
 }
 
 std::vector<RoomRecord> Store::Rooms() {
   std::lock_guard lock(FLock);
-  Statement statement =
-      FDb.Prepare(std::string("SELECT ") + kRoomColumns + " FROM rooms ORDER BY number");
+  Statement statement = FDb.Prepare("SELECT " + RoomColumns() + " FROM rooms ORDER BY number");
   std::vector<RoomRecord> rooms;
-  while (statement.Step()) rooms.push_back(ReadRoom(statement));
+  while (statement.Step()) rooms.push_back(ReadRoomRecord(statement));
   return rooms;
 }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "common/gbk.h"
+#include "common/roomswitches.h"
 #include "common/shortstring.h"
 
 // What the lobby hands a new room window; sent again on every connection.
@@ -125,24 +126,18 @@ struct TRoomInfo {
   // 200 slow, 100 medium, 66 fast, 40 very fast, 20 fastest.
   qint32 GiftSpeed() const { return FGiftSpeed.Get(); }
   void SetGiftSpeed(qint32 v) { FGiftSpeed.Set(v); }
-  bool AllowDice() const { return FAllowDice.Get(); }
-  void SetAllowDice(bool v) { FAllowDice.Set(v); }
-  bool FreePublicMic() const { return FFreePublicMic.Get(); }
-  void SetFreePublicMic(bool v) { FFreePublicMic.Set(v); }
-  bool FreePrivateMic() const { return FFreePrivateMic.Get(); }
-  void SetFreePrivateMic(bool v) { FFreePrivateMic.Set(v); }
-  bool RoomClosed() const { return FRoomClosed.Get(); }
-  void SetRoomClosed(bool v) { FRoomClosed.Set(v); }
-  bool AllowColorWord() const { return FAllowColorWord.Get(); }
-  void SetAllowColorWord(bool v) { FAllowColorWord.Set(v); }
-  bool AllowPublicChat() const { return FAllowPublicChat.Get(); }
-  void SetAllowPublicChat(bool v) { FAllowPublicChat.Set(v); }
-  bool AllowPrivateChat() const { return FAllowPrivateChat.Get(); }
-  void SetAllowPrivateChat(bool v) { FAllowPrivateChat.Set(v); }
-  bool AllowRoomNotice() const { return FAllowRoomNotice.Get(); }
-  void SetAllowRoomNotice(bool v) { FAllowRoomNotice.Set(v); }
-  bool ShowEnterLeave() const { return FShowEnterLeave.Get(); }
-  void SetShowEnterLeave(bool v) { FShowEnterLeave.Set(v); }
+  // The room's switches (common/roomswitches.h), by name or as one value.
+  bool Switch(RoomSwitch which) const { return FSwitches[static_cast<int>(which)].Get(); }
+  void SetSwitch(RoomSwitch which, bool on) { FSwitches[static_cast<int>(which)].Set(on); }
+  VELORA_ROOM_SWITCHES(VELORA_SWITCH_ACCESSORS)
+  RoomSwitches Switches() const {
+    RoomSwitches switches;
+    for (const RoomSwitchRow& row : kRoomSwitchRows) switches.SetSwitch(row.id, Switch(row.id));
+    return switches;
+  }
+  void SetSwitches(const RoomSwitches& switches) {
+    for (const RoomSwitchRow& row : kRoomSwitchRows) SetSwitch(row.id, switches.Switch(row.id));
+  }
 
   static constexpr bool ValidDeputy(int number) { return number >= 1 && number <= DeputyCount; }
 
@@ -155,16 +150,8 @@ struct TRoomInfo {
   unsigned char FReserved110[6] = {};
   TLeField<qint32> FGiftSpeed;
   unsigned char FReserved120[1] = {};
-  TFlagField FAllowDice;
-  TFlagField FFreePublicMic;
-  TFlagField FFreePrivateMic;
-  TFlagField FRoomClosed;
-  TFlagField FAllowColorWord;
-  TFlagField FAllowPublicChat;
-  TFlagField FAllowPrivateChat;
-  TFlagField FAllowRoomNotice;
-  TFlagField FShowEnterLeave;
-  unsigned char FReserved130[6] = {};
+  TFlagField FSwitches[kRoomSwitchCount];  // in the order of VELORA_ROOM_SWITCHES
+  unsigned char FReserved130[136 - 121 - kRoomSwitchCount] = {};
 };
 
 // The room's four texts (GetRoomTexts, SaveRoomInfo): zero-terminated GBK,
@@ -233,15 +220,10 @@ static_assert(offsetof(TRoomInfo, FHasPassword) == 75);
 static_assert(offsetof(TRoomInfo, FPassword) == 76);
 static_assert(TShortStringField<34>::MaxBytes == 33);
 static_assert(offsetof(TRoomInfo, FGiftSpeed) == 116);
-static_assert(offsetof(TRoomInfo, FAllowDice) == 121);
-static_assert(offsetof(TRoomInfo, FFreePublicMic) == 122);
-static_assert(offsetof(TRoomInfo, FFreePrivateMic) == 123);
-static_assert(offsetof(TRoomInfo, FRoomClosed) == 124);
-static_assert(offsetof(TRoomInfo, FAllowColorWord) == 125);
-static_assert(offsetof(TRoomInfo, FAllowPublicChat) == 126);
-static_assert(offsetof(TRoomInfo, FAllowPrivateChat) == 127);
-static_assert(offsetof(TRoomInfo, FAllowRoomNotice) == 128);
-static_assert(offsetof(TRoomInfo, FShowEnterLeave) == 129);
+static_assert(offsetof(TRoomInfo, FSwitches) == 121);
+static_assert(offsetof(TRoomInfo, FSwitches) +
+                  static_cast<int>(RoomSwitch::ShowEnterLeave) * sizeof(TFlagField) ==
+              129);
 static_assert(sizeof(TRoomInfo) == 136);
 
 static_assert(std::is_standard_layout_v<TRoomTexts> && std::is_trivially_copyable_v<TRoomTexts>);

@@ -1,6 +1,7 @@
 // The room hall's time rules and rights, driven directly with a set clock
 // and a recording outbox over a store in a temporary folder.
 
+#include "common/proto/roomswitchwire.h"
 #include "room_hall_fixture.h"
 
 namespace {
@@ -105,9 +106,27 @@ TEST_F(RoomHallTest, SecondEntryOfOneAccountEndsTheFirst) {
   EXPECT_EQ(FOutbox.disconnected, std::vector<SessionId>({first}));
 }
 
+// Each switch alone, flipped from its default in the store, reaches the
+// member who enters in the room's settings.
+TEST_F(RoomHallTest, EverySwitchOfTheStoreReachesTheEnteringMember) {
+  for (const RoomSwitchRow& row : kRoomSwitchRows) {
+    SCOPED_TRACE(row.key);
+    Open(QString::fromLatin1(row.key) + ".db");
+    RoomRecord room = *FStore->FindRoom(1001);
+    room.switches = RoomSwitches{};
+    room.switches.SetSwitch(row.id, !row.byDefault);
+    FStore->SaveRoom(room);
+    const SessionId owner = Enter(10001, "owner123");
+    ASSERT_FALSE(FOutbox.received[owner].empty());
+    const vr::EnterResult& entered = FOutbox.received[owner].front().enter_result();
+    ASSERT_TRUE(entered.ok());
+    EXPECT_EQ(SwitchesOf(entered.room()), room.switches);
+  }
+}
+
 TEST_F(RoomHallTest, AClosedRoomAdmitsItsOwnersOnly) {
   RoomRecord room = *FStore->FindRoom(1001);
-  room.roomClosed = true;
+  room.switches.SetRoomClosed(true);
   FStore->SaveRoom(room);
   const SessionId alice = Enter(10005, "alice123");
   ASSERT_FALSE(FOutbox.received[alice].empty());

@@ -164,6 +164,22 @@ TEST(RoomInfo, SwitchesReadBackIndependently) {
   }
 }
 
+// The switches as one value, as the layers hand them on: each lands at its
+// byte and comes back alone.
+TEST(RoomInfo, SwitchesAsOneValueKeepTheirBytes) {
+  for (const RoomSwitchRow& row : kRoomSwitchRows) {
+    SCOPED_TRACE(row.key);
+    RoomSwitches only;
+    for (const RoomSwitchRow& other : kRoomSwitchRows) only.SetSwitch(other.id, other.id == row.id);
+    TRoomInfo info{};
+    info.SetSwitches(only);
+    QByteArray expected(int(sizeof(TRoomInfo)), '\0');
+    expected[121 + static_cast<int>(row.id)] = '\x01';
+    EXPECT_EQ(BytesOf(info), expected);
+    EXPECT_EQ(info.Switches(), only);
+  }
+}
+
 // The short strings of every record follow one set of rules; the room name
 // of TRoomInfo (50 bytes of text) and the password (33) show them.
 TEST(ShortStringField, LengthZeroReadsEmptyWhateverFollows) {

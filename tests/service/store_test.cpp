@@ -98,9 +98,9 @@ TEST_F(StoreTest, DemoDataHasTheRolesKindsAndRoomsTheReadmePromises) {
   const auto quiet = store.FindRoom(1003);
   ASSERT_TRUE(plain && withPassword && quiet);
   EXPECT_FALSE(plain->HasPassword());
-  EXPECT_TRUE(plain->allowPublicChat);
+  EXPECT_TRUE(plain->switches.AllowPublicChat());
   EXPECT_EQ(withPassword->password, "1234");
-  EXPECT_FALSE(quiet->allowPublicChat);
+  EXPECT_FALSE(quiet->switches.AllowPublicChat());
   EXPECT_EQ(plain->master, store.FindAccountByName("owner")->number);
   EXPECT_EQ(plain->deputies[0], store.FindAccountByName("deputy")->number);
   EXPECT_EQ(store.RoomManagerKind(1001, store.FindAccountByName("manager")->number),
@@ -268,15 +268,15 @@ TEST_F(StoreTest, RoomRecordsKeepEverySetting) {
   room.master = 10001;
   room.deputies = {10002, 10003, 0, 10005};
   room.giftSpeed = 40;
-  room.allowDice = false;
-  room.freePublicMic = false;
-  room.freePrivateMic = false;
-  room.roomClosed = true;
-  room.allowColorWord = false;
-  room.allowPublicChat = false;
-  room.allowPrivateChat = false;
-  room.allowRoomNotice = false;
-  room.showEnterLeave = false;
+  room.switches.SetAllowDice(false);
+  room.switches.SetFreePublicMic(false);
+  room.switches.SetFreePrivateMic(false);
+  room.switches.SetRoomClosed(true);
+  room.switches.SetAllowColorWord(false);
+  room.switches.SetAllowPublicChat(false);
+  room.switches.SetAllowPrivateChat(false);
+  room.switches.SetAllowRoomNotice(false);
+  room.switches.SetShowEnterLeave(false);
   room.welcome = "你好{style}font:italic 12pt 黑体;color:#00ff00";
   room.notices = {"一", "<b>二</b>", "三"};
   room.serverPort = 12345;
@@ -287,10 +287,11 @@ TEST_F(StoreTest, RoomRecordsKeepEverySetting) {
   EXPECT_EQ(read->password, room.password);
   EXPECT_EQ(read->deputies, room.deputies);
   EXPECT_EQ(read->giftSpeed, 40);
-  EXPECT_FALSE(read->allowDice || read->freePublicMic || read->freePrivateMic ||
-               read->allowColorWord || read->allowPublicChat || read->allowPrivateChat ||
-               read->allowRoomNotice || read->showEnterLeave);
-  EXPECT_TRUE(read->roomClosed);
+  const RoomSwitches& on = read->switches;
+  EXPECT_FALSE(on.AllowDice() || on.FreePublicMic() || on.FreePrivateMic() || on.AllowColorWord() ||
+               on.AllowPublicChat() || on.AllowPrivateChat() || on.AllowRoomNotice() ||
+               on.ShowEnterLeave());
+  EXPECT_TRUE(on.RoomClosed());
   EXPECT_EQ(read->welcome, room.welcome);
   EXPECT_EQ(read->notices, room.notices);
   EXPECT_EQ(read->serverPort, 12345);
@@ -298,11 +299,24 @@ TEST_F(StoreTest, RoomRecordsKeepEverySetting) {
   // Saving again replaces the settings and keeps the room's lists.
   store.AddToBlacklist(2001, 10009);
   room.name = "改名了";
-  room.allowDice = true;
+  room.switches.SetAllowDice(true);
   store.SaveRoom(room);
   EXPECT_EQ(store.FindRoom(2001)->name, "改名了");
-  EXPECT_TRUE(store.FindRoom(2001)->allowDice);
+  EXPECT_TRUE(store.FindRoom(2001)->switches.AllowDice());
   EXPECT_TRUE(store.IsBlacklisted(2001, 10009));
+}
+
+TEST_F(StoreTest, RoomRecordsKeepEachSwitchAlone) {
+  Store store(Path());
+  for (const RoomSwitchRow& row : kRoomSwitchRows) {
+    SCOPED_TRACE(row.key);
+    RoomRecord room;
+    room.number = 2001;
+    room.name = "开关";
+    room.switches.SetSwitch(row.id, !row.byDefault);
+    store.SaveRoom(room);
+    EXPECT_EQ(store.FindRoom(2001)->switches, room.switches);
+  }
 }
 
 TEST_F(StoreTest, RoomListsAddRemoveAndExpire) {

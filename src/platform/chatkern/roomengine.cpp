@@ -6,6 +6,7 @@
 
 #include "common/apppath.h"
 #include "common/gbk.h"
+#include "common/proto/roomswitchwire.h"
 
 namespace chatkern {
 
@@ -411,15 +412,7 @@ void TRoomEngine::HandleEnterResult(const vr::EnterResult& result) {
   FRoom.SetHasPassword(room.has_password());
   FRoom.SetPassword(Text(room.password()));
   FRoom.SetGiftSpeed(room.gift_speed());
-  FRoom.SetAllowDice(room.allow_dice());
-  FRoom.SetFreePublicMic(room.free_public_mic());
-  FRoom.SetFreePrivateMic(room.free_private_mic());
-  FRoom.SetRoomClosed(room.room_closed());
-  FRoom.SetAllowColorWord(room.allow_color_word());
-  FRoom.SetAllowPublicChat(room.allow_public_chat());
-  FRoom.SetAllowPrivateChat(room.allow_private_chat());
-  FRoom.SetAllowRoomNotice(room.allow_room_notice());
-  FRoom.SetShowEnterLeave(room.show_enter_leave());
+  FRoom.SetSwitches(SwitchesOf(room));
   FTexts = TRoomTexts{};
   FTexts.SetWelcome(Text(room.welcome()));
   FTexts.SetNotice1(Text(room.notice1()));
