@@ -25,6 +25,7 @@
 #include "service/log.h"
 #include "service/media/mediarelay.h"
 #include "service/rooms/roomservice.h"
+#include "service/rooms/sealoffers.h"
 #include "service/store/store.h"
 #include "service/web/webservice.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   roomOptions.sessions.proofDeadlineMs = config.proofDeadlineMs;
   roomOptions.hall.guessGuard = &guard;
   roomOptions.hall.media = &relay;
+  roomOptions.hall.seals = rooms::ReadSealOffers(rooms::SealCatalogueFile(config.values));
   roomOptions.hall.mediaEndpoint = {config.MediaAddress(), config.MediaSecondAddress(),
                                     relay.Port()};
   rooms::RoomService roomService(*store, roomOptions);

@@ -65,6 +65,7 @@ RoomHall::RoomHall(Store& store, RoomOutbox& outbox, HallOptions options)
   // A service that stopped with people in a room left its temporary
   // managers behind.
   for (const RoomRecord& room : FStore.Rooms()) FStore.ClearTemporaryManagers(room.number);
+  FSeals.Load(FOptions.nowSeconds());
 }
 
 RoomHall::~RoomHall() { FOptions.broadcast->Unsubscribe(FBroadcastToken); }
@@ -173,6 +174,12 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
     case vr::ClientMessage::kMicViewerCut:
       CutMicViewer(*member, message.mic_viewer_cut().viewer_id());
       break;
+    case vr::ClientMessage::kSeal:
+      StampSeal(*member, message.seal().user_id(), message.seal().seal_key());
+      break;
+    case vr::ClientMessage::kClearSeal:
+      ClearSeal(*member, message.clear_seal().user_id());
+      break;
     default:
       break;
   }
@@ -189,7 +196,7 @@ vr::User RoomHall::UserOf(const Member& member) const {
   user.set_mic_state(member.micState);
   user.set_hidden(member.hidden);
   user.set_muted(member.muted);
-  user.set_seal_id(-1);
+  user.set_seal_id(FSeals.SealOf(member.account.number, FOptions.nowSeconds()));
   return user;
 }
 

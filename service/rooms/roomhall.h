@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/mediarelay.h"
+#include "gifts/sealcatalogue.h"
 #include "common/ticks.h"
 #include "room.pb.h"
 #include "room/rights.h"
@@ -31,6 +32,7 @@
 #include "service/rooms/ipblocklist.h"
 #include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
+#include "service/rooms/sealbook.h"
 #include "service/rooms/servicebroadcast.h"
 #include "service/security/guessguard.h"
 #include "service/store/store.h"
@@ -67,6 +69,8 @@ struct HallOptions {
   // Where messages for every room of the service go; none: the hall keeps
   // a broadcast of its own, so its rooms still reach each other.
   ServiceBroadcast* broadcast = nullptr;
+  // The seals on sale, as the service's own copy of seal.ini lists them.
+  std::vector<TSealInfo> seals;
   // Where failed entries (the account's password, a room's password)
   // count; none: no limit.
   GuessGuard* guessGuard = nullptr;
@@ -84,6 +88,9 @@ class RoomHall {
   void Received(SessionId session, const velora::room::ClientMessage& message);
   // The session ended (left, dropped or timed out).
   void Disconnected(SessionId session);
+  // What waits for time: seals whose time is over come off. The network
+  // thread calls it between messages.
+  void Tick();
 
   size_t SessionCount() const { return FSessions.size(); }
   // The session entered a room (it has left none since).
@@ -191,6 +198,16 @@ class RoomHall {
   velora::room::ServerMessage MicViewerOf(const Member& viewer,
                                           velora::room::MicViewerKind kind) const;
 
+  // Seals, paid from the asking member's purse through the store's booking.
+  const TSealInfo* SealOffer(int32_t sealKey) const;
+  void StampSeal(Member& member, uint32_t target, int32_t sealKey);
+  void ClearSeal(Member& member, uint32_t target);
+  // False, with the member told why, when the purse is short.
+  bool PaySeal(Member& member, BookingKind kind, int64_t price, const std::string& memo,
+               const char* shortText);
+  // The account's seal now, to everyone in each room the account is in.
+  void TellSeal(int64_t account);
+
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);
   void Notify(const Member& member, const std::string& utf8Text);
@@ -208,6 +225,8 @@ class RoomHall {
   std::map<SessionId, Member> FSessions;
   std::map<int64_t, LiveRoom> FRooms;
   OnlineCounts FOnline;
+  SealBook FSeals{FStore};
+  int64_t FNextSealCheck = 0;
 };
 
 // Texts: UTF-8 in the store, GBK on the wire.

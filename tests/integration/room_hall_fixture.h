@@ -103,8 +103,12 @@ class RoomHallTest : public ::testing::Test {
     options.media = &FMedia;
     options.mediaEndpoint = {kRelayAddress, kRelaySecondAddress, kRelayPort};
     FMedia = RecordingAdmission{};
+    Configure(options);
     FHall = std::make_unique<rooms::RoomHall>(*FStore, FOutbox, options);
   }
+
+  // A test's own options for the hall it opens.
+  virtual void Configure(rooms::HallOptions&) {}
 
   // A new account of the site role and VIP kind, with the password "pw".
   uint32_t MakeAccount(int role, int vipKind) {

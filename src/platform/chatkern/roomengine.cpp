@@ -219,6 +219,20 @@ void TRoomEngine::AddRoomManager(uint32_t userId) {
   Send(message);
 }
 
+// The nickname is the room window's; the service knows its members.
+void TRoomEngine::SealUser(uint32_t userId, int32_t sealKey, const char*) {
+  vr::ClientMessage message;
+  message.mutable_seal()->set_user_id(userId);
+  message.mutable_seal()->set_seal_key(sealKey);
+  Send(message);
+}
+
+void TRoomEngine::ClearSeal(uint32_t userId, const char*) {
+  vr::ClientMessage message;
+  message.mutable_clear_seal()->set_user_id(userId);
+  Send(message);
+}
+
 void TRoomEngine::QueryUserIP(uint32_t userId) {
   vr::ClientMessage message;
   message.mutable_ip_query()->set_user_id(userId);
@@ -369,6 +383,9 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
       break;
     case vr::ServerMessage::kMicViewer:
       HandleMicViewer(message.mic_viewer());
+      break;
+    case vr::ServerMessage::kUserSeal:
+      if (FSink) FSink->OnUserSeal(message.user_seal().user_id(), message.user_seal().seal_id());
       break;
     case vr::ServerMessage::kPrivateMicCut:
       if (FSink) {

@@ -51,8 +51,8 @@ class TRoomEngine final : public IClientEngine {
   void PlayDice(int32_t kind) override;
   void AddFavorite() override;
   void QueryUserDetail(uint32_t) override {}
-  void SealUser(uint32_t, int32_t, const char*) override {}
-  void ClearSeal(uint32_t, const char*) override {}
+  void SealUser(uint32_t userId, int32_t sealKey, const char* nickName) override;
+  void ClearSeal(uint32_t userId, const char* nickName) override;
   void QueryUserIP(uint32_t userId) override;
   void AddTempManager(uint32_t userId) override;
   void RemoveTempManager(uint32_t userId) override;
