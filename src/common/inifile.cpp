@@ -245,6 +245,30 @@ bool IniFile::WriteStrings(const QString& section, const std::vector<KeyValue>& 
   return Save();
 }
 
+bool IniFile::ReplaceSection(const QString& section, const std::vector<KeyValue>& values) {
+  const QString name = TrimAscii(section);
+  if (FProtected || !IsValidSectionName(name)) return false;
+  for (const KeyValue& kv : values)
+    if (!IsValidKey(TrimAscii(kv.first))) return false;
+  const std::vector<Section> before = FSections;
+  bool kept = false;
+  for (auto it = FSections.begin(); it != FSections.end();) {
+    if (it->header.isEmpty() || !SameName(it->name, name)) {
+      ++it;
+    } else if (!kept) {
+      it->entries.clear();  // the first keeps the section's place
+      kept = true;
+      ++it;
+    } else {
+      it = FSections.erase(it);
+    }
+  }
+  for (const KeyValue& kv : values) SetValue(name, kv.first, kv.second);
+  if (Save()) return true;
+  FSections = before;
+  return false;
+}
+
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value) {
   return WriteString(section, key, QString::number(value));
 }

@@ -56,6 +56,9 @@ class IniFile {
   // Several values of one section with a single save: all or none.
   using KeyValue = std::pair<QString, QString>;
   bool WriteStrings(const QString& section, const std::vector<KeyValue>& values);
+  // The section's lines become exactly these values, in this order (other
+  // sections stay as they are), with a single save: all or none.
+  bool ReplaceSection(const QString& section, const std::vector<KeyValue>& values);
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
