@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
   web::WebOptions webOptions;
   webOptions.roomServerAddress = FirstRoomServerAddress(config);
   webOptions.onlineCount = [&roomService](int64_t room) { return roomService.OnlineCount(room); };
+  webOptions.dataFolder = std::filesystem::absolute(config.databasePath).parent_path().string();
   web::WebService webService(*store, webOptions);
   if (!webService.Start(config.bindAddress, config.webPort)) return Fail("web: cannot bind");
   ready.Add("web", webService.Port());

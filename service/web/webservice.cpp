@@ -8,7 +8,9 @@
 #include "service/web/accountmaker.h"
 #include "service/web/accountpages.h"
 #include "service/web/bannerpage.h"
+#include "service/web/directoryroutes.h"
 #include "service/web/htmlpage.h"
+#include "service/web/updateroutes.h"
 
 namespace web {
 
@@ -97,6 +99,9 @@ void WebService::AddRoutes() {
   FServer.Get(folder + "banner.html", [](const httplib::Request&, httplib::Response& response) {
     Reply(response, 200, BannerPageHtml());
   });
+  AddDirectoryRoutes(FServer, FStore, {folder, FOptions.roomServerAddress, FOptions.onlineCount});
+  if (!FOptions.dataFolder.empty())
+    AddUpdateRoutes(FServer, {folder, QString::fromStdString(FOptions.dataFolder)});
   // Statuses set by the server itself (unknown page, body too large, ...)
   // get a page of their own; pages that set a body keep it.
   FServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {

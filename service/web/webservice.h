@@ -46,6 +46,9 @@ struct WebOptions {
   uint32_t accountWindowMs = 10 * 60 * 1000;
   // The clock of that window; null: the system's tick counter.
   const Clock* clock = nullptr;
+  // The service's folder: the update file and its signing key. Empty: no
+  // update is offered.
+  std::string dataFolder;
 };
 
 class WebService {

@@ -54,6 +54,7 @@ ProgramSettings ProgramSettings::Load(const QString& appPath) {
   s.serviceSiteBase = WithSlash(Read(ini, "Web", "ServiceSite", s.serviceSiteBase));
   s.addressModulusHex = Read(ini, "Keys", "AddressModulus", s.addressModulusHex);
   s.addressExponentHex = Read(ini, "Keys", "AddressExponent", s.addressExponentHex);
+  s.updatePublicKeyHex = Read(ini, "Keys", "UpdatePublicKey", {});
   const QString passwordKey = Read(ini, "Keys", "PasswordKey", {});
   if (!passwordKey.isEmpty()) s.passwordKey = gbk::encode(passwordKey);
   return s;

@@ -17,6 +17,9 @@ struct ProgramSettings {
   QString addressExponentHex;
   // [Keys] PasswordKey: the key of the remembered login password.
   QByteArray passwordKey;
+  // [Keys] UpdatePublicKey: the Ed25519 public key (64 hex digits) that
+  // signs update files; empty: no update is ever started.
+  QString updatePublicKeyHex;
 
   static ProgramSettings Defaults();
   // Defaults, overridden by what AppPath + "Velora.ini" holds.
