@@ -24,6 +24,7 @@
 #include "service/lobby/loginhandler.h"
 #include "service/log.h"
 #include "service/media/mediarelay.h"
+#include "service/rooms/giftsettings.h"
 #include "service/rooms/roomservice.h"
 #include "service/rooms/sealoffers.h"
 #include "service/store/store.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   roomOptions.sessions.proofDeadlineMs = config.proofDeadlineMs;
   roomOptions.hall.guessGuard = &guard;
   roomOptions.hall.media = &relay;
+  if (!rooms::ReadGiftSettings(config.values, roomOptions.hall, error)) return Fail(error);
   roomOptions.hall.seals = rooms::ReadSealOffers(rooms::SealCatalogueFile(config.values));
   roomOptions.hall.mediaEndpoint = {config.MediaAddress(), config.MediaSecondAddress(),
                                     relay.Port()};

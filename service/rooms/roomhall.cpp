@@ -174,6 +174,15 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
     case vr::ClientMessage::kMicViewerCut:
       CutMicViewer(*member, message.mic_viewer_cut().viewer_id());
       break;
+    case vr::ClientMessage::kGift:
+      GiveGift(*member, message.gift());
+      break;
+    case vr::ClientMessage::kCheque:
+      GiveCheque(*member, message.cheque());
+      break;
+    case vr::ClientMessage::kExchange:
+      ExchangePoints(*member, message.exchange().points());
+      break;
     case vr::ClientMessage::kSeal:
       StampSeal(*member, message.seal().user_id(), message.seal().seal_key());
       break;

@@ -29,7 +29,9 @@
 #include "room/roomrecords.h"
 #include "service/lobby/peerbudget.h"
 #include "service/media/mediaadmission.h"
+#include "service/rooms/giftprices.h"
 #include "service/rooms/ipblocklist.h"
+#include "service/rooms/luckyodds.h"
 #include "service/rooms/onlinecounts.h"
 #include "service/rooms/roomoutbox.h"
 #include "service/rooms/sealbook.h"
@@ -66,6 +68,15 @@ struct HallOptions {
   // notices are still sent, but nothing is forwarded.
   media::MediaAdmission* media = nullptr;
   MediaEndpoint mediaEndpoint;
+  // The gift catalogues prices and kinds are read from; none: no gift is
+  // known and every gift request is refused.
+  std::shared_ptr<const GiftCatalogues> gifts;
+  // The lucky gift's prizes and the draw that decides them, uniform in
+  // [0, 1); none: a random source of the hall's own.
+  LuckyOdds luckyOdds;
+  std::function<double()> luckyDraw;
+  // A gift worth this many coins or more goes to the tickers too.
+  int64_t giftTickerCoins = 500000;
   // Where messages for every room of the service go; none: the hall keeps
   // a broadcast of its own, so its rooms still reach each other.
   ServiceBroadcast* broadcast = nullptr;
@@ -207,6 +218,16 @@ class RoomHall {
                const char* shortText);
   // The account's seal now, to everyone in each room the account is in.
   void TellSeal(int64_t account);
+
+  // Gifts, cheques and the points exchange (hallgifts.cpp).
+  void GiveGift(Member& giver, const velora::room::GiftRequest& request);
+  void GiveCheque(Member& giver, const velora::room::ChequeRequest& request);
+  void ExchangePoints(Member& member, int32_t points);
+  struct GiftGiving;
+  void BookGift(Member& giver, LiveRoom& room, const GiftGiving& giving);
+  // The new balances to every member of this hall whose balance moved.
+  void TellBalances(const BookingOutcome& outcome);
+  double LuckyDraw();
 
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);

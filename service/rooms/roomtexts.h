@@ -40,4 +40,21 @@ inline constexpr char kNotOnPrivateMic[] = "对方没有上私麦。";
 inline constexpr char kPrivateVideoAsked[] = "已向%1(%2)发出私麦连接请求，请等候对方同意。";
 inline constexpr char kPrivateVideoRefused[] = "%1(%2) 拒绝了您的私麦连接请求。";
 
+// Gifts, cheques and the points exchange.
+inline constexpr char kNoSuchGift[] = "礼物不存在！";
+inline constexpr char kGiftNotGivenThisWay[] = "这个礼物不能这样赠送。";
+inline constexpr char kBadGiftCount[] = "赠送的数量无效！";
+inline constexpr char kNotEnoughCoins[] = "您的金币不足，赠送失败！";
+inline constexpr char kReceiverFull[] = "对方的金币或积分已达上限，赠送失败！";
+inline constexpr char kNoSuchReceiver[] = "接收礼物的用户不存在或已离开房间！";
+inline constexpr char kNoGiftToSelf[] = "不能给自己赠送礼物！";
+inline constexpr char kNoGroupMembers[] = "房间里没有符合条件的用户。";
+inline constexpr char kChequeAmount[] = "提示：支票金额只能是50到5000万";
+inline constexpr char kExchangeNegative[] = "兑换的礼品价值不能小于0！";
+inline constexpr char kExchangeAbovePoints[] = "兑换的积分不能超过现有礼品积分！";
+inline constexpr char kExchangeBelowMinimum[] = "积分大于1000才能兑换！";
+inline constexpr char kExchangeTooMany[] = "您的金币已达上限，无法兑换！";
+// The points given and the coins gained.
+inline constexpr char kExchanged[] = "兑换成功：%1积分兑换为%2金币。";
+
 }  // namespace rooms::texts

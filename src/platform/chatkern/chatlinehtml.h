@@ -17,6 +17,28 @@ struct TLineParty {
   int32_t Seal = 0;  // 0 or less: none
 };
 
+// A booked gift as the line shows it; the unit and the top mark are the
+// room's answers about the gift.
+struct TGiftLine {
+  TLineParty From;
+  TLineParty To;        // none when the gift went to a group
+  int32_t Target = 0;   // the group's code (TGiftTarget), 0 for one user
+  int32_t Receivers = 0;
+  int32_t GiftID = 0;
+  int32_t GiftKind = 0;
+  int32_t Count = 0;
+  QString GiftName;
+  QString Unit;
+  QString Message;  // the giver's words, as written
+  int64_t Coins = 0;
+  bool World = false;
+  uint32_t RoomID = 0;
+  QString RoomName;
+  int64_t WonCoins = 0;
+  int32_t WonMultiple = 0;
+  bool Top = false;  // no gift of the catalogues costs more
+};
+
 class TChatLineHtml {
  public:
   // programFolder ends with "/"; pictures are found under it.
@@ -39,6 +61,13 @@ class TChatLineHtml {
   static QString PrivateVideoAsked(const TLineParty& viewer);
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
+
+  // A gift line (giftlinehtml.cpp): giver, receiver or group, quantity,
+  // unit, name and picture, the words, a lucky prize; a world gift names
+  // the room it was given in.
+  QString Gift(const TGiftLine& gift) const;
+  // The same gift in a ticker: words only.
+  static QString GiftTicker(const TGiftLine& gift);
 
   static QString System(const QString& text);
   static QString EscapeNick(const QString& nick);

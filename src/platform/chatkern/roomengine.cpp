@@ -393,6 +393,15 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
         FSink->OnPrivateMicCut(owner.user_id(), owner.nick().c_str());
       }
       break;
+    case vr::ServerMessage::kBalance:
+      HandleBalance(message.balance());
+      break;
+    case vr::ServerMessage::kGiftShown:
+      HandleGiftShown(message.gift_shown());
+      break;
+    case vr::ServerMessage::kGiftRecord:
+      HandleGiftRecord(message.gift_record());
+      break;
     default:
       break;
   }

@@ -41,13 +41,13 @@ class TRoomEngine final : public IClientEngine {
   void Reserved10() override {}
   void SendChatText(uint32_t AUserIDTo, const char* ANickNameTo, uint8_t AIsStealthily,
                     uint8_t AIsAutoReply, const char* AHtml) override;
-  // Operations whose service side comes later send nothing yet.
-  void GiveGift(uint32_t, int32_t, int32_t, const char*, uint8_t) override {}
-  void GiveCheque(uint32_t, int32_t, int32_t, const char*) override {}
+  void GiveGift(uint32_t userId, int32_t giftId, int32_t count, const char* message,
+                uint8_t world) override;
+  void GiveCheque(uint32_t userId, int32_t giftId, int32_t amount, const char* nickName) override;
   const TRoomSelfInfo* GetMyInfo() override;
   const TRoomUserInfo* GetUserInfo(uint32_t userId) override;
   void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
-  void ExchangePoints(int32_t) override {}
+  void ExchangePoints(int32_t points) override;
   void PlayDice(int32_t kind) override;
   void AddFavorite() override;
   void QueryUserDetail(uint32_t) override {}
@@ -95,6 +95,10 @@ class TRoomEngine final : public IClientEngine {
   void HandleSessionEnd(const velora::room::SessionEnd& end);
   void HandleVideoOpened(const velora::room::VideoOpened& opened);
   void HandleMicViewer(const velora::room::MicViewerChanged& changed);
+  // Gifts and balances (roomenginegifts.cpp).
+  void HandleBalance(const velora::room::Balance& balance);
+  void HandleGiftShown(const velora::room::GiftShown& shown);
+  void HandleGiftRecord(const velora::room::GiftRecord& record);
   void ForgetRoom();
 
   TLineParty PartyOf(const velora::room::User& user) const;
