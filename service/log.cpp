@@ -1,15 +1,44 @@
 #include "service/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 namespace servicelog {
 namespace {
 
-std::mutex gLock;  // guards gSink and the writes to stderr
+// Guards gSink, the rate limit and the writes to stderr.
+std::mutex gLock;
 Sink gSink;
+
+struct RateLimit {
+  const Clock* clock = nullptr;
+  uint32_t burst = 2000;
+  uint32_t perSecond = 200;
+  uint64_t tokensMilli = uint64_t{2000} * 1000;
+  uint32_t lastTick = 0;
+  bool started = false;
+  uint64_t dropped = 0;
+
+  const Clock& Time() const { return clock ? *clock : SystemClock::Instance(); }
+
+  bool Take() {
+    const uint32_t now = Time().Now();
+    if (started) {
+      const uint64_t refill = uint64_t{TicksBetween(lastTick, now)} * perSecond;
+      tokensMilli = std::min<uint64_t>(tokensMilli + refill, uint64_t{burst} * 1000);
+    }
+    started = true;
+    lastTick = now;
+    if (tokensMilli < 1000) return false;
+    tokensMilli -= 1000;
+    return true;
+  }
+};
+RateLimit gRate;
 
 const char* LevelName(Level level) {
   switch (level) {
@@ -39,9 +68,21 @@ std::string TimeText() {
 
 }  // namespace
 
+void SetRateLimit(const Clock* clock, uint32_t burst, uint32_t perSecond) {
+  std::lock_guard lock(gLock);
+  gRate = RateLimit{};
+  gRate.clock = clock;
+  gRate.burst = burst;
+  gRate.perSecond = perSecond;
+  gRate.tokensMilli = uint64_t{burst} * 1000;
+}
+
 void SetSink(Sink sink) {
   std::lock_guard lock(gLock);
   gSink = std::move(sink);
+  // A new reader starts with a full burst.
+  gRate.tokensMilli = uint64_t{gRate.burst} * 1000;
+  gRate.dropped = 0;
 }
 
 void Write(Level level, std::string_view module, std::string_view text) {
@@ -54,6 +95,14 @@ void Write(Level level, std::string_view module, std::string_view text) {
   // Control characters from outside input would let a peer forge lines.
   for (const char c : text) line += (static_cast<unsigned char>(c) < 0x20 ? '?' : c);
   std::lock_guard lock(gLock);
+  if (!gRate.Take()) {
+    ++gRate.dropped;
+    return;
+  }
+  if (gRate.dropped > 0) {
+    line += " (" + std::to_string(gRate.dropped) + " earlier lines dropped: too many lines)";
+    gRate.dropped = 0;
+  }
   if (gSink) {
     gSink(level, line);
     return;

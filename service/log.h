@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ticks.h"
+
 namespace servicelog {
 
 enum class Level { Info, Warning, Error };
@@ -14,6 +16,12 @@ enum class Level { Info, Warning, Error };
 // Where the lines go. Tests install a recorder; nullptr restores stderr.
 using Sink = std::function<void(Level, const std::string& line)>;
 void SetSink(Sink sink);
+
+// Lines written at most: a burst, then so many a second. A flood of
+// refusals would otherwise fill the disk; the lines left out are counted
+// and the count is written with the next line that passes. Clock null:
+// the system's tick counter.
+void SetRateLimit(const Clock* clock, uint32_t burst, uint32_t perSecond);
 
 void Write(Level level, std::string_view module, std::string_view text);
 inline void Info(std::string_view module, std::string_view text) {

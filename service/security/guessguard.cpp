@@ -1,6 +1,8 @@
 #include "service/security/guessguard.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,20 +62,24 @@ void GuessGuard::Succeeded(const std::string& account) {
   FEntries.erase(AccountKey(account));
 }
 
-// Rare (a full table); a linear pass over it is cheaper than keeping an
-// order of every key at every failure.
+size_t GuessGuard::KeyCount() {
+  std::lock_guard lock(FLock);
+  return FEntries.size();
+}
+
+// A full table forgets its older half at once, so the cost spreads over
+// the many failures that filled it; the keys that fail now (the flooding
+// address among them) stay.
 void GuessGuard::ForgetOldest() {
   const uint32_t now = FClock.Now();
-  size_t dropped = 0;
-  for (auto it = FEntries.begin(); it != FEntries.end();) {
-    if (TicksBetween(it->second.lastFailure, now) >= FLimits.forgetMs / 2) {
-      it = FEntries.erase(it);
-      ++dropped;
-    } else {
-      ++it;
-    }
-  }
-  if (dropped == 0) FEntries.erase(FEntries.begin());
+  std::vector<std::pair<uint32_t, std::string>> ages;
+  ages.reserve(FEntries.size());
+  for (const auto& [key, entry] : FEntries)
+    ages.emplace_back(TicksBetween(entry.lastFailure, now), key);
+  const auto half = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
+  std::nth_element(ages.begin(), half, ages.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (auto it = ages.begin(); it != half + 1 && it != ages.end(); ++it) FEntries.erase(it->second);
 }
 
 std::string WaitRefusalText(uint32_t waitMs) {

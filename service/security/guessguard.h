@@ -34,6 +34,8 @@ class GuessGuard {
   uint32_t WaitMs(const std::string& account, uint32_t address);
   void Failed(const std::string& account, uint32_t address);
   void Succeeded(const std::string& account);
+  // Accounts and addresses remembered now.
+  size_t KeyCount();
 
  private:
   struct Entry {
