@@ -25,6 +25,7 @@
 #include "app/skin.h"
 #include "common/cursormargin.h"
 #include "common/gbk.h"
+#include "media/datacollection.h"
 #include "media/userlistdelegate.h"
 
 namespace {
@@ -97,6 +98,16 @@ TUserListPanel::~TUserListPanel() {
   FRows.clear();
 }
 
+void TUserListPanel::BindSearch() {
+  FSearch = new TDataCollection(edtSearch);
+  FSearch->OnFill = [this](TDataCollection& collection) {
+    for (TRoomUser* user : SearchEntries()) collection.Add(TDataCollectionItem::ForUser(*user));
+  };
+  FSearch->OnMatch = [this](const QString& key) { SearchMatch(FindUser(key.toInt())); };
+  FSearch->OnReset = [this](bool showAll) { SearchReset(showAll); };
+  connect(this, &TUserListPanel::OnSearchAgain, FSearch, &TDataCollection::Refresh);
+}
+
 void TUserListPanel::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +158,7 @@ void TUserListPanel::BuildControls() {
   searchLayout->addWidget(edtSearch, 1);
   searchLayout->addWidget(btnSearch);
   layout->addWidget(pnlSearch);
+  BindSearch();
 
   FHint = new QLabel(nullptr, Qt::ToolTip);
   FHint->setObjectName("hintWindow");

@@ -16,6 +16,7 @@
 #include "app/imagelist.h"
 #include "media/userlistrules.h"
 
+class TDataCollection;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -94,6 +95,8 @@ class TUserListPanel : public QWidget {
   std::vector<TRoomUser*> SearchEntries() const;
   void SearchMatch(TRoomUser* user);
   void SearchReset(bool showAll);
+  // The search engine bound to edtSearch.
+  TDataCollection* Search() const { return FSearch; }
 
   // The hint window and the hint for a point of the list's viewport.
   QLabel* HintWindow() const { return FHint; }
@@ -126,6 +129,7 @@ class TUserListPanel : public QWidget {
   friend class TUserListDelegate;
 
   void BuildControls();
+  void BindSearch();
   void PlaceUser(TRoomUser* user);
   void InsertRow(TRoomUser* user);
   QTreeWidgetItem* RowOf(const TRoomUser* user) const;
@@ -152,4 +156,5 @@ class TUserListPanel : public QWidget {
   const QList<QImage>* FMarks = nullptr;
   QTimer FAnimation;
   QLabel* FHint = nullptr;
+  TDataCollection* FSearch = nullptr;
 };
