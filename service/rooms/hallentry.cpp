@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "common/proto/roomswitchwire.h"
 #include "service/log.h"
 #include "service/rooms/hallhelpers.h"
 #include "service/rooms/roomtexts.h"
@@ -39,7 +40,7 @@ std::string RoomHall::EntryRefusal(const Member& member, const vr::EnterRequest&
   const bool owner = role >= 49;  // owners, deputies and the site's staff
   if (!owner && FStore.IsBlacklisted(room->number, account->number)) return texts::kBlacklisted;
   if (!owner && FBlockedIps.IsBlocked(room->number, member.ip)) return texts::kIpBlocked;
-  if (!owner && room->roomClosed) return texts::kClosed;
+  if (!owner && room->switches.RoomClosed()) return texts::kClosed;
   if (!owner && room->HasPassword() && FromWire(request.room_password()) != room->password) {
     return texts::kWrongPassword;
   }
@@ -102,15 +103,7 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
   settings->set_has_password(record.HasPassword());
   if (rights::MayOpenRoomSettings(member.role)) settings->set_password(ToWire(record.password));
   settings->set_gift_speed(record.giftSpeed);
-  settings->set_allow_dice(record.allowDice);
-  settings->set_free_public_mic(record.freePublicMic);
-  settings->set_free_private_mic(record.freePrivateMic);
-  settings->set_room_closed(record.roomClosed);
-  settings->set_allow_color_word(record.allowColorWord);
-  settings->set_allow_public_chat(record.allowPublicChat);
-  settings->set_allow_private_chat(record.allowPrivateChat);
-  settings->set_allow_room_notice(record.allowRoomNotice);
-  settings->set_show_enter_leave(record.showEnterLeave);
+  WriteSwitches(record.switches, *settings);
   settings->set_welcome(ToWire(record.welcome));
   settings->set_notice1(ToWire(record.notices[0]));
   settings->set_notice2(ToWire(record.notices[1]));
@@ -145,7 +138,7 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
   *arrival.mutable_user_entered()->mutable_user() = UserOf(member);
   FOutbox.Broadcast(Audience(room, &member, member.session), arrival);
 
-  if (record.showEnterLeave && !member.hidden) {
+  if (record.switches.ShowEnterLeave() && !member.hidden) {
     vr::ServerMessage line;
     line.mutable_notice()->set_kind(vr::NOTICE_ENTER);
     *line.mutable_notice()->mutable_subject() = UserOf(member);
@@ -191,7 +184,7 @@ void RoomHall::Leave(Member& member, bool announce) {
   vr::ServerMessage gone;
   gone.mutable_user_left()->set_user_id(userId);
   FOutbox.Broadcast(Audience(*room, &member, 0), gone);
-  if (announce && room->record.showEnterLeave && !member.hidden) {
+  if (announce && room->record.switches.ShowEnterLeave() && !member.hidden) {
     vr::ServerMessage line;
     line.mutable_notice()->set_kind(vr::NOTICE_LEAVE);
     *line.mutable_notice()->mutable_subject() = UserOf(member);
