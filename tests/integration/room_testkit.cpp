@@ -19,13 +19,14 @@ ServiceProcess::ServiceProcess() = default;
 
 ServiceProcess::~ServiceProcess() { Stop(); }
 
-bool ServiceProcess::Start(uint16_t roomPort) {
+bool ServiceProcess::Start(uint16_t roomPort, const QString& extraConfig) {
   QFile config(FDir.filePath("service.conf"));
   if (!config.open(QIODevice::WriteOnly)) return false;
   config.write(QStringLiteral("lobby_port = 0\nroom_port = %1\nweb_port = 0\ndatabase = %2\n")
                    .arg(roomPort)
-                   .arg(FDir.filePath("velora.db"))
+                   .arg(DatabasePath())
                    .toUtf8());
+  config.write(extraConfig.toUtf8());
   config.close();
   FProcess.setProgram(QStringLiteral(VELORA_SERVICE_PROGRAM));
   FProcess.setArguments({QStringLiteral("--config"), config.fileName()});
@@ -162,6 +163,25 @@ void RecordingSink::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
 }
 
 void RecordingSink::OnShake() { Record("OnShake", {}); }
+
+void RecordingSink::OnBalance(int32_t coins, int32_t points) {
+  Record("OnBalance", {QString::number(coins), QString::number(points)});
+}
+
+void RecordingSink::OnTicker(const char* text, int32_t amount) {
+  Record("OnTicker", {FromGbk(text), QString::number(amount)});
+}
+
+void RecordingSink::OnGiftRecord(uint32_t senderId, uint32_t receiverId, const char* senderNickName,
+                                 const char* receiverNickName, int32_t giftId, int32_t giftKind,
+                                 int32_t count, const char* giftName, int32_t extra,
+                                 int32_t value) {
+  Record(
+      "OnGiftRecord",
+      {QString::number(senderId), QString::number(receiverId), FromGbk(senderNickName),
+       FromGbk(receiverNickName), QString::number(giftId), QString::number(giftKind),
+       QString::number(count), FromGbk(giftName), QString::number(extra), QString::number(value)});
+}
 
 Client::Client() {
   CreateClientEngine(&engine);

@@ -39,7 +39,11 @@ class ServiceProcess {
   ~ServiceProcess();
   // Starts the program; roomPort 0 lets the kernel pick. False when it did
   // not say it was ready.
-  bool Start(uint16_t roomPort = 0);
+  bool Start(uint16_t roomPort = 0, const QString& extraConfig = {});
+  // The service's database, which a test may fill before Start.
+  QString DatabasePath() const { return FDir.filePath("velora.db"); }
+  // A folder of the test's own beside the database.
+  QString FolderPath() const { return FDir.path(); }
   void Stop();
   uint16_t RoomPort() const { return FRoomPort; }
   // The media relay's UDP port off the ready line.
@@ -82,9 +86,9 @@ class RecordingSink final : public IClientViewSink {
   void OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) override;
   void OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t coins,
                       int32_t points, uint16_t role, int32_t) override;
-  void OnBalance(int32_t, int32_t) override {}
+  void OnBalance(int32_t coins, int32_t points) override;
   void OnEnterFailed(const char* reason) override;
-  void OnTicker(const char*, int32_t) override {}
+  void OnTicker(const char* text, int32_t amount) override;
   void OnRoomNote(const char*) override {}
   void OnLoudspeaker(const char*) override {}
   void OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
@@ -106,8 +110,9 @@ class RecordingSink final : public IClientViewSink {
   void OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
                    uint16_t, uint16_t, int32_t, int32_t) override {}
   void OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) override;
-  void OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
-                    const char*, int32_t, int32_t) override {}
+  void OnGiftRecord(uint32_t senderId, uint32_t receiverId, const char* senderNickName,
+                    const char* receiverNickName, int32_t giftId, int32_t giftKind, int32_t count,
+                    const char* giftName, int32_t extra, int32_t value) override;
   void OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind, int16_t second,
                    int16_t kind) override;
   void OnUserSeal(uint32_t, int32_t) override {}
