@@ -46,7 +46,7 @@ void TGiftInfoManager::EndLoading() {
   QMetaObject::invokeMethod(this, &TGiftInfoManager::Loaded, Qt::QueuedConnection);
 }
 
-void TGiftInfoManager::WhenReady(QObject* context, std::function<void()> ready) {
+void TGiftInfoManager::WhenReady(QObject* context, std::function<void()> ready) const {
   if (IsReady()) {
     ready();
     return;

@@ -42,7 +42,7 @@ class TGiftInfoManager : public QObject {
   bool IsReady() const { return FReady.load(std::memory_order_acquire); }
   // Calls ready now when the catalogue is finished, else once when it is
   // (on this object's thread); not at all when context is gone by then.
-  void WhenReady(QObject* context, std::function<void()> ready);
+  void WhenReady(QObject* context, std::function<void()> ready) const;
 
   int Count() const { return FGifts.Count(); }
   const TGiftCatalogue& Gifts() const { return FGifts; }

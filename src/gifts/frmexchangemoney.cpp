@@ -1,0 +1,51 @@
+#include "gifts/frmexchangemoney.h"
+
+#include "app/messageboxes.h"
+#include "gifts/formplacement.h"
+#include "gifts/giftquantity.h"
+#include "ui_frmexchangemoney.h"
+
+TfrmExchangeMoney::TfrmExchangeMoney(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmExchangeMoney>()) {
+  ui->setupUi(this);
+  setFixedSize(size());
+  setAttribute(Qt::WA_DeleteOnClose);
+  connect(ui->btnOK, &QPushButton::clicked, this, &TfrmExchangeMoney::btnOKClick);
+  connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmExchangeMoney::~TfrmExchangeMoney() = default;
+
+void TfrmExchangeMoney::PrepareExchange(int points) {
+  FPoints = points;
+  ui->edtPoints->clear();
+}
+
+int TfrmExchangeMoney::ShowExchange(int points) {
+  PrepareExchange(points);
+  return exec();
+}
+
+void TfrmExchangeMoney::btnOKClick() {
+  const QString error = QStringLiteral("兑换错误");
+  const int points = NumberOr(ui->edtPoints->text(), 0);
+  if (points < 0) {
+    ShowMessageBox(this, QStringLiteral("兑换的礼品价值不能小于0！"), error, TMsgIcon::Error);
+  } else if (points > FPoints) {
+    ShowMessageBox(this, QStringLiteral("兑换的积分不能超过现有礼品积分！"), error,
+                   TMsgIcon::Error);
+  } else if (points >= kMinPoints) {
+    if (FOnExchange) FOnExchange(points);
+    accept();
+  } else {
+    ShowMessageBox(this, QStringLiteral("积分大于1000才能兑换！"), QStringLiteral("注意"),
+                   TMsgIcon::Information);
+  }
+}
+
+void TfrmExchangeMoney::showEvent(QShowEvent* event) {
+  CentreOnScreen(*this);
+  QDialog::showEvent(event);
+}
+
+QLineEdit* TfrmExchangeMoney::edtPoints() const { return ui->edtPoints; }
