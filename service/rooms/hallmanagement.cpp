@@ -43,6 +43,8 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target) return Notify(member, texts::kTargetAway);
+  if (!rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   MenuItem item;
   switch (action) {
     case 1:
@@ -75,6 +77,8 @@ void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, request.user_id());
   if (!target) return Notify(member, texts::kTargetAway);
+  if (!rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   if (!MenuAllows(member, room, *target, MenuItem::BanChat)) return Notify(member, texts::kNoRight);
   if (request.mute()) {
     const uint32_t ms =
@@ -95,6 +99,8 @@ void RoomHall::Managers(Member& member, vr::ManagerOp op, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target) return Notify(member, texts::kTargetAway);
+  if (!rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   const int64_t roomId = room.record.number;
   const int64_t account = target->account.number;
   switch (op) {

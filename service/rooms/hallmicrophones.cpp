@@ -165,6 +165,8 @@ void RoomHall::DropFromMic(Member& member, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target || target->micState <= 0) return;
+  if (target != &member && !rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   const MenuItem item = IsPublicMic(target->micState) ? MenuItem::AddMic : MenuItem::CancelPriMic;
   if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
   LeaveMic(*target);

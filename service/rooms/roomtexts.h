@@ -35,6 +35,7 @@ inline constexpr char kMicQueued[] = "您已排在麦序第%d位，请等候上�
 // A store fault: nothing was done, the user may try again.
 inline constexpr char kServerBusy[] = "服务器忙，请稍后再试！";
 inline constexpr char kNoRight[] = "您没有执行此操作的权限。";
+inline constexpr char kTargetOutranks[] = "对方的级别不低于您，您不能对其执行此操作。";
 inline constexpr char kNotOnPrivateMic[] = "对方没有上私麦。";
 // The owner's nickname and ID.
 inline constexpr char kPrivateVideoAsked[] = "已向%1(%2)发出私麦连接请求，请等候对方同意。";

@@ -172,6 +172,8 @@ TmpManagerAction TmpManagerActionFor(uint16_t targetRole) {
 
 bool MayInviteToVipMic(int16_t targetMicState) { return targetMicState != 3; }
 
+bool OutranksForManaging(uint16_t ownRole, uint16_t targetRole) { return ownRole > targetRole; }
+
 bool MaySeeUser(bool targetHidden, uint16_t ownRole) {
   return !targetHidden || MaySeeHiddenUsers(ownRole);
 }

@@ -113,6 +113,13 @@ enum class TmpManagerAction { None, Add, Remove };
 TmpManagerAction TmpManagerActionFor(uint16_t targetRole);
 bool MayInviteToVipMic(int16_t targetMicState);
 
+// Rank: the role codes in their order, the site master (255) highest. A
+// managing action (kick, black list, address block, mute, drop from a
+// microphone, manager changes) is taken only against a user of lower
+// rank, so nobody below the room owner or the site master can remove them.
+// The service's protection; the user menu keeps its own rules.
+bool OutranksForManaging(uint16_t ownRole, uint16_t targetRole);
+
 // A hidden user is seen, with its streams and its news, only by those who
 // may see hidden users; anyone else is seen by all.
 bool MaySeeUser(bool targetHidden, uint16_t ownRole);
