@@ -26,6 +26,8 @@ class CountingSink final : public IClientViewSink {
   int disconnects = 0;
   // Called with each shown line (GBK, valid during the call).
   std::function<void(const char*)> onLine;
+  // Called with the giver of each gift record.
+  std::function<void(uint32_t)> onGiftRecord;
 
   void OnShowMessage(const char* text, uint8_t, int32_t) override {
     ++lines;
@@ -60,8 +62,10 @@ class CountingSink final : public IClientViewSink {
   void OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
                    uint16_t, uint16_t, int32_t, int32_t) override {}
   void OnUserMuted(uint32_t, int32_t, uint8_t) override {}
-  void OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
-                    const char*, int32_t, int32_t) override {}
+  void OnGiftRecord(uint32_t senderId, uint32_t, const char*, const char*, int32_t, int32_t,
+                    int32_t, const char*, int32_t, int32_t) override {
+    if (onGiftRecord) onGiftRecord(senderId);
+  }
   void OnMicViewer(uint32_t, const char*, uint16_t, int16_t, int16_t) override {}
   void OnUserSeal(uint32_t, int32_t) override {}
   void OnShake() override {}
