@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QValidator>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "app/browser.h"
 #include "app/errorhandler.h"
@@ -54,6 +56,16 @@ bool IsAccountCharacter(QChar c) {
   return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == ' ' ||
          u == '-' || u == '.' || u == '_';
 }
+
+// Text that reaches the account box without a key (pasted, dropped) is
+// taken only when every character could have been typed.
+class TAccountValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    return std::all_of(input.cbegin(), input.cend(), IsAccountCharacter) ? Acceptable : Invalid;
+  }
+};
 
 // The banner drawn here when the resource library has no banner picture.
 QPixmap DrawnBanner(const QSize& size) {
@@ -178,6 +190,7 @@ void TfrmLogin::CheckWebBanner(bool ok) {
 
 void TfrmLogin::ConnectSignals() {
   ui->cbbUserID->lineEdit()->installEventFilter(this);
+  ui->cbbUserID->setValidator(new TAccountValidator(ui->cbbUserID));
   ui->edtPassword->installEventFilter(this);
   ui->btnLogin->installEventFilter(this);
   ui->imgLoginbar->installEventFilter(this);

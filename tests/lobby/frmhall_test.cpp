@@ -36,6 +36,7 @@
 #include "lobby/frmexitmsg.h"
 #include "lobby/frmhidelogon.h"
 #include "lobby/frmnetchoose.h"
+#include "lobby/frmpersonbank.h"
 #include "lobby/loginview.h"
 #include "lobby/startupwindows.h"
 #include "room/clientengine.h"
@@ -188,6 +189,11 @@ class HallTest : public ::testing::Test {
     setup.WebPage = false;
     setup.UserLockFolder = FDir.path() + "/locks";
     setup.NetTypeStore = &FNetTypes;
+    // Runs on the directory's worker thread: answers from a copy.
+    setup.DirectoryFetch = [document = DirectoryDocument](const QString&) {
+      return std::optional<QByteArray>(document);
+    };
+    setup.BankSocket = [this] { return &FBankSocket; };
     setup.CreateRoom = [this](QWidget* lobby, TfrmLoginHint* hint) -> TfrmRoom* {
       ++RoomsMade;
       if (FailRooms) return nullptr;
@@ -236,6 +242,10 @@ class HallTest : public ::testing::Test {
   QString FOldAppPath;
   ManualClock FClock{1000};
   TFakeQuillnet FSocket;
+  TFakeQuillnet FBankSocket;
+  QByteArray DirectoryDocument =
+      R"(response({"total":"7","area":[{"%itemid%":1,"%name%":"A","%kindid%":0,"%imgid%":1,)"
+      R"("%count%":7,"%url%":"http://web.test/area?id=1"}]}))";
   TLoginWindowStandIn View;
   TAnsweringPrompts Prompts;
   TEngineLog Engines;
@@ -535,6 +545,33 @@ TEST_F(HallTest, ADirectoryEntryOpensItsPageWithTheUserInTheQuery) {
             QStringLiteral("http://web.test/area?UserID=10005&UserPass=%1").arg(Digest()));
   Hall().lstNavigateClick(nullptr);
   EXPECT_TRUE(Hall().PageAddress().startsWith("http://web.test/area"));
+}
+
+TEST_F(HallTest, ShowingTheLobbyTitlesTheApplicationAndFillsTheDirectory) {
+  LogIn(1, 100);
+  Hall().show();
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), Hall().windowTitle());
+  EXPECT_TRUE(Hall().NavigateManager()->Started());
+  QTRY_COMPARE(Hall().lstNavigate()->count(), 1);
+  EXPECT_EQ(Hall().lbCount()->text(), "7");
+  EXPECT_EQ(Hall().lstNavigate()->item(0)->text(), "A");
+}
+
+TEST_F(HallTest, TheBankButtonOpensABankWindowThatConnectsAndMovesTheCoinLabel) {
+  LogIn(1, 100);
+  QTest::mouseClick(Hall().btnPersonBank(), Qt::LeftButton);
+  ASSERT_EQ(FBankSocket.Connects.size(), 1);
+  EXPECT_EQ(FBankSocket.Connects[0], std::make_pair(QString("10.0.0.1"), uint16_t{7500}));
+  auto* bank = Hall().findChild<TfrmPersonBank*>();
+  ASSERT_NE(bank, nullptr);
+  EXPECT_TRUE(bank->isVisible());
+  ASSERT_TRUE(FBankSocket.DeliverConnect(0));
+  TBankResult result;
+  result.Coins = 5000;
+  result.BankCoins = 600;
+  ASSERT_TRUE(FBankSocket.DeliverReceive(result.Encode()));
+  EXPECT_EQ(Hall().lbGoldScore()->text(), "5000");
+  bank->close();
 }
 
 TEST_F(HallTest, ClosingWithoutALoginAsksNothing) {

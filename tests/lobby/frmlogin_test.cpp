@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -198,6 +201,19 @@ TEST_F(LoginWindowTest, TheAccountBoxTakesOnlyTheCharactersOfAnAccount) {
   EXPECT_TRUE(PasswordEdit(*window)->text().isEmpty());
   EXPECT_FALSE(Remember(*window)->isChecked());
   EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
+TEST_F(LoginWindowTest, PastedTextIsDroppedWhenItHoldsCharactersTheKeysWouldDrop) {
+  auto window = Window(host);
+  QLineEdit* account = AccountEdit(*window);
+  account->setFocus();
+  QTest::keyClicks(account, QStringLiteral("abc"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("\u5f20\u4e09@x"));
+  account->paste();
+  EXPECT_EQ(account->text(), QStringLiteral("abc"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("_10005"));
+  account->paste();
+  EXPECT_EQ(account->text(), QStringLiteral("abc_10005"));
 }
 
 TEST_F(LoginWindowTest, EnterInTheAccountBox) {
