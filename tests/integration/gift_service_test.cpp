@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kRose = 101;    // 10 coins, plain
 constexpr int32_t kIngot = 102;   // 100 coins, the receiver gains coins
 constexpr int32_t kCheque = 103;  // a cheque
+constexpr int32_t kFairy = 104;   // 20 coins, to a group of the room
 constexpr int32_t kComet = 901;   // a world gift of 1000 coins
 constexpr int kCrowd = 100;       // engines of the concurrent test
 constexpr int kGiftsEach = 10;
@@ -35,6 +36,7 @@ const char kGifts[] = R"(<?xml version="1.0" encoding="utf-8"?>
   </category>
   <category id="4">
     <gift id="103" name="支票" unit="张" type="5" value="0" simple="0"/>
+    <gift id="104" name="仙女散花" unit="次" type="8" value="20" simple="0"/>
   </category>
 </gifts>
 )";
@@ -157,6 +159,23 @@ TEST_F(GiftServiceTest, AWorldGiftReachesASecondRoom) {
   EXPECT_FALSE(owner.sink.Has("OnGiftRecord"));
   EXPECT_EQ(Stored(kBob.id)->coins, 500000 - 2000);
   EXPECT_EQ(Stored(kAlice.id)->points, 1000 + 2000);
+}
+
+// The fairy gift's group code travels in the user's place of GiveGift.
+TEST_F(GiftServiceTest, AFairyGiftReachesItsGroupThroughTheEngine) {
+  StartService();
+  Client bob;
+  Client alice;
+  Client owner;
+  ASSERT_TRUE(bob.Enter(FService, kBob, kPlainRoom));
+  ASSERT_TRUE(alice.Enter(FService, kAlice, kPlainRoom));  // not VIP
+  ASSERT_TRUE(owner.Enter(FService, kOwner, kPlainRoom));  // VIP 1020
+  bob.engine->GiveGift(static_cast<uint32_t>(TGiftTarget::VipAndAbove), kFairy, 1, "", 0);
+  ASSERT_TRUE(WaitFor([&] { return HasBalance(owner, 200000, 20020); }));
+  ASSERT_TRUE(WaitFor([&] { return alice.sink.LineWith(QStringLiteral("VIP用户以上(1人)")); }));
+  EXPECT_FALSE(alice.sink.Has("OnGiftRecord"));
+  EXPECT_EQ(Stored(kBob.id)->coins, 500000 - 20);
+  EXPECT_EQ(Stored(kAlice.id)->points, 1000);
 }
 
 // What an engine passes on unchanged from a modified client: each request
