@@ -84,6 +84,7 @@ bool TfrmRoom::CreateRoom() {
   FShakeRect = QRect();
   FShakeTimer.setInterval(ShakeStepMs);
   Progress(QStringLiteral("正在读取房间资源..."));
+  LoadRoomSeals();
   Progress(QStringLiteral("正在初始化房间数据..."));
   BuildLayout();
   FPriMicMng = std::make_unique<TPriMicMng>(frameAV1->size());
@@ -188,6 +189,7 @@ void TfrmRoom::WirePanels() {
   WireVideoPanels();
   WireUserList();
   WireChatFrame();
+  WireSealsAndGifts();
   const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
   HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
                          QStringLiteral("#FEE9BC"));

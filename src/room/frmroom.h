@@ -10,6 +10,8 @@
 //   frmroomusermenu.cpp    the user list's menu and the chat links
 //   frmroomvideo.cpp       the video panels, the private microphone
 //                          windows, the own microphone and its viewers
+//   frmroomseals.cpp       the seals, the gift statistics of the visit
+//                          and the picture legend
 
 #include <QByteArray>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include <memory>
 
 #include "common/ticks.h"
+#include "gifts/giftstatistic.h"
 #include "room/clientengine.h"
 #include "room/frmroomengine.h"
 #include "room/roomrecords.h"
@@ -43,6 +46,9 @@ class TPersonMicManage;
 class TPriMicMng;
 class TAVWizardForm;
 class TfrmExpertSettings;
+class TfrmSeal;
+class TfrmClearSeal;
+class TfrmMyGift;
 
 namespace Ui {
 class TfrmRoom;
@@ -155,6 +161,21 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void ChatFontChanged(const QString& fontText);
   void LinkSelected(const QString& context);
 
+  // Seals: the seal window and the clear-seal question over a user, made
+  // on first use.
+  void ShowSealForm(int userId, const QString& nickName);
+  void ShowClearSeal(int userId, const QString& nickName);
+  TfrmSeal* SealForm() const;
+  TfrmClearSeal* ClearSealForm() const;
+  // The gifts of this visit; the lobby shows them when the room closes.
+  TGiftStatistic& GiftStatistic() { return FGiftStatistic; }
+  // The gift panel's "消费明细": the own gifts window, or the line that
+  // there are none.
+  void MyGiftClick();
+  TfrmMyGift* MyGiftForm() const;
+  // The legend of the user list's pictures, made and shown each time.
+  void IcoInfoClick();
+
   // The user menu.
   void popUserListPopup();
   void UserMenuItemClick(QAction* item);
@@ -251,6 +272,8 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void WireChatFrame();
   void WireVideoPanels();
   void WireVideoPanel(TframeAVShow* panel);
+  void LoadRoomSeals();
+  void WireSealsAndGifts();
   void OpenPrivateWindow(bool isOwn, uint32_t userId, const QString& nickName, uint16_t role,
                          uint16_t vipKind, int16_t micKind, const QString& address, uint16_t port);
   void ClosePrivateWindow(int userId);
@@ -305,4 +328,10 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPointer<TAVWizardForm> FAVWizard;
   TExpertSettingsMaker FExpertSettingsMaker;
   QPointer<TfrmExpertSettings> FExpertSettings;
+  TGiftStatistic FGiftStatistic;
+  QPointer<TfrmSeal> FSealForm;
+  QPointer<TfrmClearSeal> FClearSealForm;
+  int FClearSealTarget = 0;
+  QString FClearSealNick;
+  QPointer<TfrmMyGift> FMyGiftForm;
 };

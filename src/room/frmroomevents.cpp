@@ -112,9 +112,6 @@ void TfrmRoom::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
   pnlUserList->SetUserMuted(static_cast<int>(userId), isMuted != 0);
 }
 
-void TfrmRoom::OnGiftRecord(uint32_t, uint32_t, const char*, const char*, int32_t, int32_t, int32_t,
-                            const char*, int32_t, int32_t) {}
-
 void TfrmRoom::OnUserSeal(uint32_t userId, int32_t sealId) {
   pnlUserList->SetUserSeal(static_cast<int>(userId), FSealImageOf ? FSealImageOf(sealId) : -1);
 }

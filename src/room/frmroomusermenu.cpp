@@ -184,11 +184,15 @@ void TfrmRoom::UserMenuItemClick(QAction* action) {
     case MenuItem::AddVIPMic:
       if (rights::MayInviteToVipMic(u->MicState)) engine->InviteToMic(3, id);
       break;
-    // The gift and seal forms open from these items once the window has them.
+    case MenuItem::Seal:
+      ShowSealForm(u->UserID, u->NickName);
+      break;
+    case MenuItem::ClearSeal:
+      ShowClearSeal(u->UserID, u->NickName);
+      break;
+    // The gift forms open from these items once the window has them.
     case MenuItem::SelectGiveUser:
     case MenuItem::GiftAttachMessage:
-    case MenuItem::Seal:
-    case MenuItem::ClearSeal:
     case MenuItem::Count:
       break;
   }

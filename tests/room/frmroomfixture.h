@@ -125,6 +125,21 @@ class TFakeEngine : public TNullEngine {
   }
   void ReleaseEngine() override { Log(QStringLiteral("ReleaseEngine engine%1").arg(FNumber)); }
   void ShakeUser(uint32_t u) override { Log(QStringLiteral("ShakeUser %1").arg(u)); }
+  void SealUser(uint32_t u, int32_t sealKey, const char* nick) override {
+    Log(QStringLiteral("SealUser %1 %2 %3").arg(u).arg(sealKey).arg(Text(nick)));
+  }
+  void ClearSeal(uint32_t u, const char* nick) override {
+    Log(QStringLiteral("ClearSeal %1 %2").arg(u).arg(Text(nick)));
+  }
+  void GiveGift(uint32_t u, int32_t gift, int32_t count, const char* message,
+                uint8_t world) override {
+    Log(QStringLiteral("GiveGift %1 %2 %3 %4 %5")
+            .arg(u)
+            .arg(gift)
+            .arg(count)
+            .arg(Text(message))
+            .arg(world));
+  }
   // A ticket that names its stream, so a test sees which one a panel got.
   int32_t GetMediaTicket(uint32_t stream, uint8_t* buffer, int32_t size) override {
     const QByteArray ticket = "ticket-" + QByteArray::number(stream);

@@ -1,0 +1,106 @@
+#pragma once
+// TfrmGiveGroupGift ("群刷道具"): one gift in one quantity to many users of
+// the room. The rows are the user list's records in rank order, with their
+// animated rank pictures and drawn check boxes; four boxes select hosts,
+// managers, VIPs or everybody. "发送" asks the room for one gift a checked
+// user, and stops once the coins no longer pay for another.
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "gifts/giftcatalogue.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TGiftInfoManager;
+class TImageList;
+struct TRoomUser;
+
+namespace Ui {
+class TfrmGiveGroupGift;
+}
+
+class TfrmGiveGroupGift : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int AnimationMs = 250;
+
+  // gifts: the room catalogue, read already.
+  TfrmGiveGroupGift(const TGiftInfoManager& gifts, QWidget* owner);
+  ~TfrmGiveGroupGift() override;
+
+  // The rank pictures, the room's user records (in list order; they outlive
+  // the window's use of them) and the own coins.
+  void PrepareGroup(const TImageList* ranks, const std::vector<TRoomUser*>& users, int coins);
+
+  int UserMoney() const { return FUserMoney; }
+  void SetUserMoney(int coins) { FUserMoney = coins; }
+
+  // Rows, top to bottom: their records and check texts.
+  int RowCount() const;
+  TRoomUser* RowUser(int row) const;
+  QString RowCheckText(int row) const;
+  int SelectedCount() const { return FSelectedCount; }
+  // The gift chosen in the gift box, or nullptr.
+  PGiftInfo SelectedGift() const;
+  // Where the check box of a row is drawn, in the list's viewport.
+  QRect CheckBoxRect(int row) const;
+
+  // What the controls do (their signals run them; tests call them).
+  void SelectionBoxClick();
+  void CategoryChanged(int index);
+  void GiftChanged(int index);
+  void CountChanged();
+  void btnSendClick();
+  void Timer1Timer();
+  const QTimer& Timer1() const { return FTimer; }
+
+  QCheckBox* chkSelectAll;
+  QCheckBox* chkSelectBaby;
+  QCheckBox* chkSelectManager;
+  QCheckBox* chkSelectVIP;
+  QTreeWidget* lvUserList;
+  QLabel* ImgGift;
+  QLabel* lblGiftName;
+  QLabel* lblGiftPrice;
+  QComboBox* cbbGiftType;
+  QComboBox* cbbGiftInfo;
+  QComboBox* cbbGiftCount;
+  QLabel* lblGiftValue;
+  QLabel* lblSelectCount;
+  QPushButton* btnSend;
+  QPushButton* btnCancel;
+
+ signals:
+  void OnGiveGroupGift(int userIdTo, int giftId, int giftCount);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  friend class TGroupRowDelegate;
+
+  void AddRow(TRoomUser* user);
+  void CountSelected();
+  void UpdateTotal();
+  void ListPress(const QPoint& viewportPos, Qt::MouseButton button,
+                 Qt::KeyboardModifiers modifiers);
+  // The rank picture a row shows now.
+  int RankPicture(const TRoomUser& user) const;
+
+  std::unique_ptr<Ui::TfrmGiveGroupGift> ui;
+  const TGiftInfoManager& FGifts;
+  const TImageList* FRanks = nullptr;
+  QTimer FTimer;
+  int FUserMoney = 0;
+  int FSelectedCount = 0;
+};
