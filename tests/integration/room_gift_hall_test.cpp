@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "room/clientengine.h"
+#include "room/giftrules.h"
 #include "room_hall_fixture.h"
 #include "service/rooms/luckyodds.h"
 
@@ -334,6 +335,38 @@ TEST_F(GiftHallTest, PointsExchangeAtEightyPercentForVipsFromAThousandPoints) {
   EXPECT_EQ(LastNotice(bob), "兑换成功：1000积分兑换为800金币。");
   ASSERT_FALSE(Balances(bob).empty());
   EXPECT_EQ(Balances(bob).back().balance().coins(), 500800);
+}
+
+TEST(GiftRulesTest, EachGroupOfAFairyGiftTakesItsMembers) {
+  struct Case {
+    const char* name;
+    TGiftTarget target;
+    uint16_t role;
+    uint16_t vipKind;
+    int micState;
+    bool guest;
+    bool member;
+  };
+  using T = TGiftTarget;
+  for (const Case& c : std::vector<Case>{
+           {"host title", T::AllHosts, 1, 2010, 0, false, true},
+           {"on the public microphone", T::AllHosts, 1, 100, 1, false, true},
+           {"on a private microphone", T::AllHosts, 1, 100, 2, false, false},
+           {"agent kind is no host", T::AllHosts, 1, 2500, 0, false, false},
+           {"temporary manager", T::AllManagers, 29, 100, 0, false, true},
+           {"host is no manager", T::AllManagers, 25, 2010, 0, false, false},
+           {"VIP 1010", T::VipAndAbove, 1, 1010, 0, false, true},
+           {"VIP kind 1009 is none", T::VipAndAbove, 1, 1009, 0, false, false},
+           {"registered", T::RegisteredAndAbove, 1, 100, 0, false, true},
+           {"guest", T::RegisteredAndAbove, 0, 0, 0, true, false},
+       }) {
+    EXPECT_EQ(giftrules::InGiftTarget(c.target, c.role, c.vipKind, c.micState, c.guest), c.member)
+        << c.name;
+  }
+  EXPECT_TRUE(giftrules::IsGiftTarget(-2));
+  EXPECT_TRUE(giftrules::IsGiftTarget(-5));
+  EXPECT_FALSE(giftrules::IsGiftTarget(-1));
+  EXPECT_FALSE(giftrules::IsGiftTarget(-6));
 }
 
 TEST(LuckyOddsTest, ParsesPairsAndRefusesWhatCannotBeOdds) {
