@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "media/mickind.h"
 #include "room/roomrecords.h"
 #include "service/store/roomrecord.h"
 
@@ -12,8 +13,8 @@ namespace rooms::hall {
 inline constexpr char kModule[] = "rooms";
 inline constexpr uint32_t kOneDayMs = 86400000;
 
-inline bool IsPublicMic(int state) { return state == 1; }
-inline bool IsPrivateMic(int state) { return state >= 2 && state <= 4; }
+inline bool IsPublicMic(int state) { return state == mickind::kPublic; }
+inline bool IsPrivateMic(int state) { return mickind::IsPrivate(state); }
 
 // The slot value of a private microphone's video notices: the window's
 // place with this bit set, so one field tells the two kinds apart.

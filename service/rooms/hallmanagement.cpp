@@ -3,6 +3,7 @@
 #include "service/rooms/roomhall.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "service/log.h"
 #include "service/rooms/hallhelpers.h"
@@ -45,32 +46,19 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
   if (!target) return Notify(member, texts::kTargetAway);
   if (!rights::OutranksForManaging(member.role, target->role))
     return Notify(member, texts::kTargetOutranks);
-  MenuItem item;
-  switch (action) {
-    case 1:
-      item = MenuItem::DropUser;
-      break;
-    case 2:
-      item = MenuItem::DropAndBlackUser;
-      break;
-    case 3:
-      item = MenuItem::DropAndBlackIP;
-      break;
-    case 4:
-      item = MenuItem::BlackUser;
-      break;
-    default:
-      return;
-  }
-  if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
-  if (action != 1) FStore.AddToBlacklist(room.record.number, target->account.number);
-  if (action == 3) FBlockedIps.Block(room.record.number, target->ip);
+  const std::optional<MenuItem> item = rights::ManageItemOf(action);
+  if (!item) return;
+  if (!MenuAllows(member, room, *target, *item)) return Notify(member, texts::kNoRight);
+  const auto kind = static_cast<TManageAction>(action);
+  if (kind != TManageAction::Kick)
+    FStore.AddToBlacklist(room.record.number, target->account.number);
+  if (kind == TManageAction::KickAndBlockIp) FBlockedIps.Block(room.record.number, target->ip);
   servicelog::Info(kModule, "user " + std::to_string(member.account.number) + " action " +
                                 std::to_string(action) + " on user " +
                                 std::to_string(target->account.number) + " in room " +
                                 std::to_string(room.record.number));
-  if (action == 4) return;
-  Kick(*target, action == 1 ? texts::kKicked : texts::kKickedAndBlacklisted);
+  if (kind == TManageAction::Blacklist) return;
+  Kick(*target, kind == TManageAction::Kick ? texts::kKicked : texts::kKickedAndBlacklisted);
 }
 
 void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {

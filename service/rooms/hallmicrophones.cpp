@@ -38,8 +38,8 @@ void RoomHall::PromoteQueue(LiveRoom& room) {
       Member* member = MemberIn(room, next);
       if (!member || member->micState > 0) continue;
       room.micSlots[slot] = next;
-      SetMicState(room, *member, 1);
-      OpenVideo(room, *member, 1, static_cast<uint16_t>(slot));
+      SetMicState(room, *member, mickind::kPublic);
+      OpenVideo(room, *member, mickind::kPublic, static_cast<uint16_t>(slot));
     }
   }
 }
@@ -90,7 +90,7 @@ void RoomHall::RequestMic(Member& member, int kind) {
   LiveRoom& room = *RoomOf(member);
   const uint32_t userId = static_cast<uint32_t>(member.account.number);
   if (member.micState > 0) return;
-  if (kind == 1) {
+  if (kind == mickind::kPublic) {
     if (!room.record.switches.FreePublicMic() && !rights::IsManagerRank(member.role)) {
       return Notify(member, texts::kNoFreePublicMic);
     }
@@ -99,7 +99,7 @@ void RoomHall::RequestMic(Member& member, int kind) {
     }
     room.micQueue.push_back(userId);
     PromoteQueue(room);
-    if (member.micState != 1) {
+    if (!IsPublicMic(member.micState)) {
       Notify(member, QString::asprintf(texts::kMicQueued, static_cast<int>(room.micQueue.size()))
                          .toStdString());
     }
@@ -126,7 +126,7 @@ void RoomHall::LeaveMic(Member& member) {
   const bool wasPublic = IsPublicMic(member.micState);
   if (wasPublic) FreePublicMic(room, member);
   if (IsPrivateMic(member.micState)) ClosePrivateVideo(room, member, true);
-  SetMicState(room, member, 0);
+  SetMicState(room, member, mickind::kLeave);
   if (wasPublic) PromoteQueue(room);
 }
 
@@ -134,7 +134,7 @@ void RoomHall::InviteToMic(Member& member, int kind, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target) return Notify(member, texts::kTargetAway);
-  if (kind == 1) {
+  if (kind == mickind::kPublic) {
     if (!MenuAllows(member, room, *target, MenuItem::AddMic))
       return Notify(member, texts::kNoRight);
     if (target->micState > 0) return;
@@ -144,7 +144,7 @@ void RoomHall::InviteToMic(Member& member, int kind, uint32_t targetId) {
     PromoteQueue(room);
     return;
   }
-  if (kind == 3) {
+  if (kind == mickind::kPrivateVip) {
     if (!MenuAllows(member, room, *target, MenuItem::AddVIPMic) ||
         !rights::MayInviteToVipMic(static_cast<int16_t>(target->micState))) {
       return Notify(member, texts::kNoRight);
@@ -155,7 +155,7 @@ void RoomHall::InviteToMic(Member& member, int kind, uint32_t targetId) {
     // Another private kind ends its viewers: the new kind decides anew who
     // may watch.
     if (IsPrivateMic(target->micState)) ClosePrivateVideo(room, *target, true);
-    SetMicState(room, *target, 3);
+    SetMicState(room, *target, mickind::kPrivateVip);
     OpenPrivateVideo(room, *target);
     PromoteQueue(room);
   }

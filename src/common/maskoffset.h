@@ -14,6 +14,23 @@
 class QAction;
 class QMenu;
 
+// The message shielding switches by index, in the order of their keys; the
+// index is what IsMasked and the engine's IsMessageMasked read.
+enum class TMaskSwitch : uint8_t {
+  PublicChat = 0,
+  PrivateChat = 1,
+  UserEnterLeave = 2,
+  Gift = 3,
+  GiftTipInLaba = 4,
+  GiftTipInPrivate = 5,
+  PropSound = 6,
+  PropShake = 7,
+  LuxuryGiftInPrivate = 8,
+  LuckWinning = 9,
+  LuxuryGiftFlash = 10,
+  GiftFlash = 11,
+};
+
 class TMaskOffSet : public QObject {
   Q_OBJECT
 
@@ -38,6 +55,7 @@ class TMaskOffSet : public QObject {
 
   // The switch of Index mod 128; indexes from 12 on are never masked.
   bool IsMasked(uint8_t index) const;
+  bool IsMasked(TMaskSwitch which) const { return IsMasked(static_cast<uint8_t>(which)); }
   void SetMasked(uint8_t index, bool value);
 
   // Replaces the menu's items by the twelve switches with their check
@@ -53,6 +71,8 @@ class TMaskOffSet : public QObject {
   QPointer<QMenu> FMenu;
   QList<QPointer<QAction>> FActions;  // this object's items of FMenu, in index order
 };
+
+static_assert(static_cast<int>(TMaskSwitch::GiftFlash) == TMaskOffSet::kCount - 1);
 
 // The switches of the logged-in account, shared by the rooms.
 TMaskOffSet& MaskOffSet();

@@ -8,6 +8,7 @@
 // them at each use and never keep the pointer; nullptr means none.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "room/roomrecords.h"
 
@@ -48,6 +49,31 @@ enum class TGiftTarget : int32_t {
   RegisteredAndAbove = -5,
 };
 
+// The kind of a line the engine hands to OnShowMessage (its MsgType); the
+// room drops some kinds under the message shielding switches.
+enum class TMessageKind : int32_t {
+  System = 0,  // the room's and the service's own lines, never dropped
+  PublicChat = 1,
+  PrivateChat = 2,
+  EnterLeave = 3,
+  Gift = 4,
+};
+
+// What ManageUser does to its user (the room service's ManageRequest
+// carries the same codes).
+enum class TManageAction : int32_t {
+  Kick = 1,
+  KickAndBlacklist = 2,
+  KickAndBlockIp = 3,
+  Blacklist = 4,
+};
+
+// The code a named value carries across the boundary.
+template <typename Code>
+constexpr auto CodeOf(Code code) {
+  return static_cast<std::underlying_type_t<Code>>(code);
+}
+
 // Intrusive reference counting, as every object crossing the boundary
 // has: the object frees itself (inside the library that made it) when the
 // last reference is released. Never delete through an interface.
@@ -68,6 +94,7 @@ class IClientViewSink : public IEngineRefCounted {
   static constexpr TEngineGuid IID = {
       0x83C12571, 0x31B7, 0x4D51, {0xAD, 0x31, 0x7C, 0x4F, 0x1B, 0x5A, 0x28, 0xAE}};
 
+  // msgType: a TMessageKind.
   /* 1 */ virtual void OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) = 0;
   /* 2 */ virtual void OnEnterSuccess(const char* roomName, int32_t reserved1, uint32_t roomNumber,
                                       int32_t coins, int32_t points, uint16_t role,
@@ -118,6 +145,7 @@ class IClientViewSink : public IEngineRefCounted {
   // call or its release.
   /* 27 */ virtual const char* QueryGiftUnit(int32_t giftId) = 0;
   /* 28 */ virtual void OnCityTitlesReset() = 0;
+  // kind: a TMaskSwitch (common/maskoffset.h), taken modulo 128.
   /* 29 */ virtual bool IsMessageMasked(int32_t kind) = 0;
 
  protected:
@@ -140,8 +168,10 @@ class IClientEngine : public IEngineRefCounted {
                                  const char* loginDigest, uint16_t port, uint8_t hidden,
                                  uint32_t roomsEntered) = 0;
   /* 5 */ virtual void LeaveRoom() = 0;
-  /* 6 */ virtual void RequestMic(int32_t kind) = 0;                    // 1 to 4
-  /* 7 */ virtual void InviteToMic(int32_t kind, uint32_t userId) = 0;  // kind 1 or 3
+  // Microphone kinds are those of media/mickind.h: RequestMic takes kPublic to
+  // kPrivateConsent, InviteToMic kPublic or kPrivateVip.
+  /* 6 */ virtual void RequestMic(int32_t kind) = 0;
+  /* 7 */ virtual void InviteToMic(int32_t kind, uint32_t userId) = 0;
   /* 8 */ virtual void LeaveMic() = 0;
   /* 9 */ virtual void DropFromMic(uint32_t userId) = 0;
   // Unused slot, kept so that the later slots stay where they are.
@@ -170,7 +200,7 @@ class IClientEngine : public IEngineRefCounted {
   /* 25 */ virtual void RemoveTempManager(uint32_t userId) = 0;
   /* 26 */ virtual void AddRoomManager(uint32_t userId) = 0;
   // action: 1 kick, 2 kick and blacklist, 3 kick and block the IP, 4 blacklist.
-  /* 27 */ virtual void ManageUser(int32_t action, uint32_t userId) = 0;
+  /* 27 */ virtual void ManageUser(int32_t action, uint32_t userId) = 0;  // a TManageAction
   /* 28 */ virtual void SendRoomNotice(const char* html) = 0;
   /* 29 */ virtual void SendSystemNotice(const char* html) = 0;
   /* 30 */ virtual void SendLoudspeaker(const char* html, uint8_t world) = 0;

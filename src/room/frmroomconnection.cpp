@@ -13,6 +13,7 @@
 #include "common/gbk.h"
 #include "common/log.h"
 #include "common/maskoffset.h"
+#include "gifts/giftpanel.h"
 #include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
@@ -23,12 +24,6 @@ namespace {
 
 // Successful room entries of this process, whatever the room.
 uint32_t gEnteredRooms = 0;
-
-// Message kinds and the shielding switch that drops them.
-constexpr int kPublicChat = 1;
-constexpr int kPrivateChat = 2;
-constexpr int kUserEnterLeave = 3;
-constexpr int kGift = 4;
 
 QString FromEngine(const char* text) { return text ? gbk::decode(QByteArray(text)) : QString(); }
 
@@ -63,8 +58,8 @@ void TfrmRoom::Connect() {
                     FLoginInfo.Hidden ? 1 : 0, gEnteredRooms);
 }
 
-void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t, int32_t,
-                              uint16_t role, int32_t) {
+void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t coins,
+                              int32_t points, uint16_t role, int32_t) {
   Progress(QStringLiteral("连接成功,正在加载数据..."));
   const TRoomSelfInfo* me = MyInfo();
   const QString nick = me ? me->NickName() : QString();
@@ -76,6 +71,7 @@ void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber
   }
   lbID->setText(QString::number(me ? me->UserID() : FLoginInfo.UserID));
   lbName->setText(nick);
+  GiftPanel->SetBalance(coins, points);
   if (rights::ShowsOwnerSettingButton(role)) btnRoomOwnerSetting->show();
   // Shown once: a window that is already up (a reconnection) keeps its views.
   if (!isVisible()) ShowRoom();
@@ -121,24 +117,27 @@ void TfrmRoom::ShowRoomMessage(const QString& text, bool isPublic, int msgType) 
   QString line = (msgType & 0xFF) != 0 ? FilterWords(text) : text;
   const TMaskOffSet& masks = MaskOffSet();
   if (isPublic) {
-    if ((msgType == kPublicChat && masks.IsMasked(0)) ||
-        (msgType == kUserEnterLeave && masks.IsMasked(2)) ||
-        (msgType == kGift && masks.IsMasked(3)))
+    if ((msgType == CodeOf(TMessageKind::PublicChat) && masks.IsMasked(TMaskSwitch::PublicChat)) ||
+        (msgType == CodeOf(TMessageKind::EnterLeave) &&
+         masks.IsMasked(TMaskSwitch::UserEnterLeave)) ||
+        (msgType == CodeOf(TMessageKind::Gift) && masks.IsMasked(TMaskSwitch::Gift)))
       return;
     frameChatView->hcvPublic->AddMessage(line + "<BR>");
   } else {
-    if (msgType == kPrivateChat && masks.IsMasked(1)) return;
+    if (msgType == CodeOf(TMessageKind::PrivateChat) && masks.IsMasked(TMaskSwitch::PrivateChat))
+      return;
     frameChatView->hcvPrivate->AddMessage(line + "<BR>");
     if (!isActiveWindow()) {
       ++FFlashCount;
-      QApplication::alert(this, 1);
+      // 0: the entry keeps asking for attention until the window is active.
+      QApplication::alert(this, 0);
     }
   }
   DebugLog(line + "<BR>");
 }
 
 void TfrmRoom::ShowRoomNotice(const QString& text) {
-  ShowRoomMessage(SystemMessageHtml(text), false, 0);
+  ShowRoomMessage(SystemMessageHtml(text), false, CodeOf(TMessageKind::System));
 }
 
 void TfrmRoom::OnShowMessage(const char* text, uint8_t isPublic, int32_t msgType) {

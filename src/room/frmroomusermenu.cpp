@@ -9,6 +9,7 @@
 #include "chat/htmlchatview.h"
 #include "chat/htmlsanitizer.h"
 #include "common/gbk.h"
+#include "media/mickind.h"
 #include "media/userlistpanel.h"
 #include "room/frmroom.h"
 #include "room/rights.h"
@@ -123,12 +124,13 @@ void TfrmRoom::UserMenuItemClick(QAction* action) {
   if (!u || !engine || !me || action->data().toInt() < 0) return;
   const auto id = static_cast<uint32_t>(u->UserID);
   const bool own = IsOwn(u->UserID);
-  switch (static_cast<MenuItem>(action->data().toInt())) {
+  const auto item = static_cast<MenuItem>(action->data().toInt());
+  switch (item) {
     case MenuItem::AddMic:
       if (rights::HostingAction(u->MicState) == rights::MicAction::Drop) {
         engine->DropFromMic(id);
       } else {
-        engine->InviteToMic(1, id);
+        engine->InviteToMic(mickind::kPublic, id);
       }
       break;
     case MenuItem::AddRoomManager:
@@ -150,16 +152,10 @@ void TfrmRoom::UserMenuItemClick(QAction* action) {
       engine->QueryUserIP(id);
       break;
     case MenuItem::DropUser:
-      engine->ManageUser(1, id);
-      break;
     case MenuItem::BlackUser:
-      engine->ManageUser(4, id);
-      break;
     case MenuItem::DropAndBlackUser:
-      engine->ManageUser(2, id);
-      break;
     case MenuItem::DropAndBlackIP:
-      engine->ManageUser(3, id);
+      engine->ManageUser(CodeOf(*rights::ManageActionOf(item)), id);
       break;
     case MenuItem::CancelPriMic:
       engine->DropFromMic(id);
@@ -182,7 +178,7 @@ void TfrmRoom::UserMenuItemClick(QAction* action) {
       engine->MuteUser(id, 2, kMuteOneDayMs, u->IsMuted ? 0 : 1);
       break;
     case MenuItem::AddVIPMic:
-      if (rights::MayInviteToVipMic(u->MicState)) engine->InviteToMic(3, id);
+      if (rights::MayInviteToVipMic(u->MicState)) engine->InviteToMic(mickind::kPrivateVip, id);
       break;
     case MenuItem::Seal:
       ShowSealForm(u->UserID, u->NickName);

@@ -172,6 +172,33 @@ TmpManagerAction TmpManagerActionFor(uint16_t targetRole) {
 
 bool MayInviteToVipMic(int16_t targetMicState) { return targetMicState != 3; }
 
+namespace {
+struct TManageItem {
+  TManageAction action;
+  MenuItem item;
+};
+constexpr TManageItem kManageItems[] = {
+    {TManageAction::Kick, MenuItem::DropUser},
+    {TManageAction::KickAndBlacklist, MenuItem::DropAndBlackUser},
+    {TManageAction::KickAndBlockIp, MenuItem::DropAndBlackIP},
+    {TManageAction::Blacklist, MenuItem::BlackUser},
+};
+}  // namespace
+
+std::optional<TManageAction> ManageActionOf(MenuItem item) {
+  for (const TManageItem& entry : kManageItems) {
+    if (entry.item == item) return entry.action;
+  }
+  return std::nullopt;
+}
+
+std::optional<MenuItem> ManageItemOf(int32_t action) {
+  for (const TManageItem& entry : kManageItems) {
+    if (CodeOf(entry.action) == action) return entry.item;
+  }
+  return std::nullopt;
+}
+
 bool OutranksForManaging(uint16_t ownRole, uint16_t targetRole) { return ownRole > targetRole; }
 
 bool MaySeeUser(bool targetHidden, uint16_t ownRole) {

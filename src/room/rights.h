@@ -5,7 +5,9 @@
 // client's checks are the user's convenience; the service checks again.
 
 #include <cstdint>
+#include <optional>
 
+#include "room/clientengine.h"
 #include "room/roomrecords.h"
 
 namespace rights {
@@ -112,6 +114,12 @@ MicAction HostingAction(int16_t targetMicState);
 enum class TmpManagerAction { None, Add, Remove };
 TmpManagerAction TmpManagerActionFor(uint16_t targetRole);
 bool MayInviteToVipMic(int16_t targetMicState);
+
+// The managing action behind each of the four managing items of the user
+// menu, and back: the menu sends the action, the service checks the
+// item's rights for it. None for other items and for unknown codes.
+std::optional<TManageAction> ManageActionOf(MenuItem item);
+std::optional<MenuItem> ManageItemOf(int32_t action);
 
 // Rank: the role codes in their order, the site master (255) highest. A
 // managing action (kick, black list, address block, mute, drop from a

@@ -102,6 +102,27 @@ TEST_F(MaskOffSetTest, IndexesCountModulo128AndOnlyTwelveExist) {
   EXPECT_FALSE(mask.IsMasked(140));
 }
 
+// The names the room drops lines by are the switches of their keys.
+TEST_F(MaskOffSetTest, NamedSwitchesAreTheSwitchesOfTheirKeys) {
+  const struct {
+    TMaskSwitch which;
+    const char* key;
+  } cases[] = {
+      {TMaskSwitch::PublicChat, "PublicChat"},       {TMaskSwitch::PrivateChat, "PrivateChat"},
+      {TMaskSwitch::UserEnterLeave, "UserEL"},       {TMaskSwitch::Gift, "Gift"},
+      {TMaskSwitch::GiftTipInLaba, "GiftTipInLaba"}, {TMaskSwitch::LuckWinning, "LuckWinning"},
+      {TMaskSwitch::GiftFlash, "GiftFlash"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int index = static_cast<int>(c.which);
+    EXPECT_STREQ(TMaskOffSet::SwitchAt(index).key, c.key);
+    mask.SetMasked(static_cast<uint8_t>(index), true);
+    EXPECT_TRUE(mask.IsMasked(c.which));
+    mask.SetMasked(static_cast<uint8_t>(index), false);
+    EXPECT_FALSE(mask.IsMasked(c.which));
+  }
+}
+
 TEST_F(MaskOffSetTest, SaveWritesOnesAndZerosAndFailsWithoutAFile) {
   EXPECT_FALSE(mask.SaveSwitches());
   mask.SetFileName(Config());

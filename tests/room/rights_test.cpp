@@ -203,6 +203,30 @@ TEST(RightsUserMenu, TargetDependentCommands) {
   EXPECT_TRUE(MayInviteToVipMic(2));
 }
 
+TEST(RightsUserMenu, EachManagingItemHasItsActionAndBack) {
+  struct Case {
+    const char* name;
+    MenuItem item;
+    TManageAction action;
+    int32_t code;  // as the engine and the service carry it
+  };
+  const Case cases[] = {
+      {"kick", MenuItem::DropUser, TManageAction::Kick, 1},
+      {"kick and blacklist", MenuItem::DropAndBlackUser, TManageAction::KickAndBlacklist, 2},
+      {"kick and block the address", MenuItem::DropAndBlackIP, TManageAction::KickAndBlockIp, 3},
+      {"blacklist", MenuItem::BlackUser, TManageAction::Blacklist, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ManageActionOf(c.item), c.action);
+    EXPECT_EQ(CodeOf(c.action), c.code);
+    EXPECT_EQ(ManageItemOf(c.code), c.item);
+  }
+  EXPECT_EQ(ManageActionOf(MenuItem::BanChat), std::nullopt);
+  EXPECT_EQ(ManageItemOf(0), std::nullopt);
+  EXPECT_EQ(ManageItemOf(5), std::nullopt);
+}
+
 TEST(RightsPrivateMic, WhoMayTakeOne) {
   struct Case {
     const char* what;

@@ -338,7 +338,9 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
       HandleNotice(message.notice());
       break;
     case vr::ServerMessage::kShaken:
-      if (FSink) FSink->OnShowMessage(TGbk(FLines.Shaken(PartyOf(message.shaken().from()))), 0, 0);
+      if (FSink)
+        FSink->OnShowMessage(TGbk(FLines.Shaken(PartyOf(message.shaken().from()))), 0,
+                             CodeOf(TMessageKind::System));
       if (FSink) FSink->OnShake();
       break;
     case vr::ServerMessage::kMicState:
@@ -354,7 +356,7 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
       if (FSink) {
         const vr::UserIp& answer = message.user_ip();
         FSink->OnShowMessage(TGbk(TChatLineHtml::UserIp(PartyOf(answer.user()), answer.ip())), 0,
-                             0);
+                             CodeOf(TMessageKind::System));
       }
       break;
     case vr::ServerMessage::kDetail:
@@ -378,7 +380,8 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
     case vr::ServerMessage::kPrivateVideoAsked:
       if (FSink) {
         const TLineParty viewer = PartyOf(message.private_video_asked().viewer());
-        FSink->OnShowMessage(TGbk(TChatLineHtml::PrivateVideoAsked(viewer)), 0, 0);
+        FSink->OnShowMessage(TGbk(TChatLineHtml::PrivateVideoAsked(viewer)), 0,
+                             CodeOf(TMessageKind::System));
       }
       break;
     case vr::ServerMessage::kMicViewer:
@@ -501,9 +504,9 @@ void TRoomEngine::HandleChat(const vr::ChatLine& line) {
   const QString html = FLines.Chat(from, to, line.whisper(), toMe, Text(line.html()));
   if (!FSink) return;
   if (line.whisper()) {
-    FSink->OnShowMessage(TGbk(html), 0, 2);
+    FSink->OnShowMessage(TGbk(html), 0, CodeOf(TMessageKind::PrivateChat));
   } else {
-    FSink->OnShowMessage(TGbk(html), 1, 1);
+    FSink->OnShowMessage(TGbk(html), 1, CodeOf(TMessageKind::PublicChat));
   }
   // An automatic reply never asks for another: two users with replies on
   // would answer each other without end.
@@ -517,24 +520,28 @@ void TRoomEngine::HandleNotice(const vr::Notice& notice) {
   const TLineParty subject = PartyOf(notice.subject());
   switch (notice.kind()) {
     case vr::NOTICE_ENTER:
-      FSink->OnShowMessage(TGbk(FLines.Entered(subject)), 1, 3);
+      FSink->OnShowMessage(TGbk(FLines.Entered(subject)), 1, CodeOf(TMessageKind::EnterLeave));
       break;
     case vr::NOTICE_LEAVE:
-      FSink->OnShowMessage(TGbk(FLines.Left(subject)), 1, 3);
+      FSink->OnShowMessage(TGbk(FLines.Left(subject)), 1, CodeOf(TMessageKind::EnterLeave));
       break;
     case vr::NOTICE_GREETING: {
       const QString greeting = FLines.Greeting(Text(notice.text()));
-      if (!greeting.isEmpty()) FSink->OnShowMessage(TGbk(greeting), 0, 0);
+      if (!greeting.isEmpty())
+        FSink->OnShowMessage(TGbk(greeting), 0, CodeOf(TMessageKind::System));
       break;
     }
     case vr::NOTICE_DICE:
-      FSink->OnShowMessage(TGbk(FLines.Dice(subject, notice.value())), 1, 1);
+      FSink->OnShowMessage(TGbk(FLines.Dice(subject, notice.value())), 1,
+                           CodeOf(TMessageKind::PublicChat));
       break;
     case vr::NOTICE_PUBLIC:
-      FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 1, 0);
+      FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 1,
+                           CodeOf(TMessageKind::System));
       break;
     default:
-      FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 0, 0);
+      FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 0,
+                           CodeOf(TMessageKind::System));
       break;
   }
 }
