@@ -89,7 +89,7 @@ void RoomHall::GiveGift(Member& giver, const vr::GiftRequest& request) {
       Member* member = Find(session);
       if (!member || member == &giver || (member->hidden && !seesHidden)) continue;
       if (giftrules::InGiftTarget(target, member->role,
-                                  static_cast<uint16_t>(member->account.vipKind), member->micState,
+                                  static_cast<uint16_t>(member->account.vipKind),
                                   member->account.guest)) {
         giving.receivers.push_back(member);
       }

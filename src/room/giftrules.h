@@ -52,19 +52,19 @@ inline constexpr bool IsGiftTarget(int32_t code) {
          code >= static_cast<int32_t>(TGiftTarget::RegisteredAndAbove);
 }
 
-// Whether a member of the room belongs to the group a fairy gift names.
-// Hosts are the host titles (VIP kinds 2010 to 2499) and whoever holds a
-// public microphone; managers are the manager rank (29 and above); VIP
-// kinds lie above 1009; registered users are every member but guests.
+// Whether a member of the room belongs to the group a fairy gift names,
+// by the group gift window's rules: hosts have a host kind (VIP kind div
+// 100 is 20), managers a role of 30 or more, VIP users a VIP kind div 100
+// above 9; registered users are every member but guests.
 inline constexpr bool InGiftTarget(TGiftTarget target, uint16_t role, uint16_t vipKind,
-                                   int micState, bool guest) {
+                                   bool guest) {
   switch (target) {
     case TGiftTarget::AllHosts:
-      return (vipKind >= 2010 && vipKind < 2500) || micState == 1;
+      return vipKind / 100 == 20;
     case TGiftTarget::AllManagers:
-      return role >= 29;
+      return role >= 30;
     case TGiftTarget::VipAndAbove:
-      return vipKind > 1009;
+      return vipKind / 100 > 9;
     case TGiftTarget::RegisteredAndAbove:
       return !guest;
   }

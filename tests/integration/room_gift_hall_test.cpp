@@ -343,25 +343,23 @@ TEST(GiftRulesTest, EachGroupOfAFairyGiftTakesItsMembers) {
     TGiftTarget target;
     uint16_t role;
     uint16_t vipKind;
-    int micState;
     bool guest;
     bool member;
   };
   using T = TGiftTarget;
   for (const Case& c : std::vector<Case>{
-           {"host title", T::AllHosts, 1, 2010, 0, false, true},
-           {"on the public microphone", T::AllHosts, 1, 100, 1, false, true},
-           {"on a private microphone", T::AllHosts, 1, 100, 2, false, false},
-           {"agent kind is no host", T::AllHosts, 1, 2500, 0, false, false},
-           {"temporary manager", T::AllManagers, 29, 100, 0, false, true},
-           {"host is no manager", T::AllManagers, 25, 2010, 0, false, false},
-           {"VIP 1010", T::VipAndAbove, 1, 1010, 0, false, true},
-           {"VIP kind 1009 is none", T::VipAndAbove, 1, 1009, 0, false, false},
-           {"registered", T::RegisteredAndAbove, 1, 100, 0, false, true},
-           {"guest", T::RegisteredAndAbove, 0, 0, 0, true, false},
+           {"host kind 2010", T::AllHosts, 1, 2010, false, true},
+           {"host kind 2030", T::AllHosts, 1, 2030, false, true},
+           {"agent kind 2500 is no host", T::AllHosts, 1, 2500, false, false},
+           {"room manager", T::AllManagers, 30, 100, false, true},
+           {"temporary manager is not", T::AllManagers, 29, 100, false, false},
+           {"VIP 1010", T::VipAndAbove, 1, 1010, false, true},
+           {"host kinds are above VIP", T::VipAndAbove, 1, 2010, false, true},
+           {"registered kind 100 is not", T::VipAndAbove, 1, 100, false, false},
+           {"registered", T::RegisteredAndAbove, 1, 100, false, true},
+           {"guest", T::RegisteredAndAbove, 0, 0, true, false},
        }) {
-    EXPECT_EQ(giftrules::InGiftTarget(c.target, c.role, c.vipKind, c.micState, c.guest), c.member)
-        << c.name;
+    EXPECT_EQ(giftrules::InGiftTarget(c.target, c.role, c.vipKind, c.guest), c.member) << c.name;
   }
   EXPECT_TRUE(giftrules::IsGiftTarget(-2));
   EXPECT_TRUE(giftrules::IsGiftTarget(-5));
