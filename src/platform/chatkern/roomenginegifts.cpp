@@ -15,9 +15,6 @@ namespace vr = velora::room;
 
 namespace {
 
-// The chat views' kind of a gift line: the shielding switch "Gift" drops it.
-constexpr int32_t kGiftLineKind = 4;
-
 std::string BytesOf(const char* zeroTerminated) { return zeroTerminated ? zeroTerminated : ""; }
 
 QString TextOf(const std::string& gbkBytes) {
@@ -95,7 +92,7 @@ void TRoomEngine::HandleGiftShown(const vr::GiftShown& shown) {
   const char* unit = FSink->QueryGiftUnit(gift.GiftID);
   gift.Unit = unit ? gbk::decode(QByteArray(unit)) : QString();
   if (!FSink) return;
-  FSink->OnShowMessage(gbk::encode(FLines.Gift(gift)).constData(), 1, kGiftLineKind);
+  FSink->OnShowMessage(gbk::encode(FLines.Gift(gift)).constData(), 1, CodeOf(TMessageKind::Gift));
   if (shown.ticker() && FSink) {
     FSink->OnTicker(gbk::encode(TChatLineHtml::GiftTicker(gift)).constData(), Clamped(gift.Coins));
   }
