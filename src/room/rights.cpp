@@ -71,6 +71,18 @@ bool MayQueryUserDetail(uint16_t ownRole, uint16_t ownVipKind) {
          (ownVipKind >= 1060 && IsThousandSeriesVip(ownVipKind));
 }
 
+TRoomSettingsRights RoomSettingsRights(uint16_t ownVipKind, uint16_t ownRole) {
+  TRoomSettingsRights may;
+  may.Master = false;
+  if (OneOf(ownVipKind, {1060, 1070}) || OneOf(ownRole, {100, 200})) {
+    may.Deputy[0] = may.Deputy[1] = false;
+    may.Password = may.RoomName = false;
+  }
+  if (ownRole < 50) may.Deputy[0] = may.Deputy[1] = false;
+  if (ownRole == 255) may.Master = true;
+  return may;
+}
+
 namespace {
 
 void SetEnabled(TUserMenuState& s, std::initializer_list<MenuItem> items, bool enabled) {

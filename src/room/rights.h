@@ -53,6 +53,20 @@ bool MaySeeHiddenUsers(uint16_t ownRole);
 bool MayManagePrivateMic(int16_t ownPrivateMic);
 bool MayQueryUserDetail(uint16_t ownRole, uint16_t ownVipKind);
 
+// Which fields of the room settings the own user may change, as the
+// settings form narrows them (each a button and its edit). Deputies 3 and
+// 4, the gift speed, the switches and the texts are left to everyone who
+// may open the form.
+struct TRoomSettingsRights {
+  bool Master = true;  // the agent number
+  bool Deputy[TRoomInfo::DeputyCount] = {true, true, true, true};
+  bool Password = true;
+  bool RoomName = true;
+
+  bool operator==(const TRoomSettingsRights&) const = default;
+};
+TRoomSettingsRights RoomSettingsRights(uint16_t ownVipKind, uint16_t ownRole);
+
 // What the user menu needs to know of the row it opens over.
 struct TMenuTarget {
   uint32_t UserID = 0;
