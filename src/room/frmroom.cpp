@@ -113,9 +113,7 @@ void TfrmRoom::SystemCommand(int command) {
     ShowVideoSettings();
     return;
   }
-  if (command != AboutCommand) return;
-  ShowMessageBox(this, QStringLiteral("Velora %1").arg(CurrentFileVersion()),
-                 QStringLiteral("关于 Velora科技"), TMsgIcon::Information);
+  if (command == AboutCommand) ShowAbout();
 }
 
 TAVWizardForm* TfrmRoom::AVWizard() const { return FAVWizard; }
@@ -190,6 +188,7 @@ void TfrmRoom::WirePanels() {
   WireUserList();
   WireChatFrame();
   WireSealsAndGifts();
+  WireManagement();
   const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
   HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
                          QStringLiteral("#FEE9BC"));
@@ -278,6 +277,7 @@ void TfrmRoom::ShowRoom() {
   }
   frameChatView->hcvPublic->InitView();
   frameChatView->SetChatFont(UserFont().Chat);
+  MakeRoomNoticeForm();
   if (FHint) FHint->hide();
   show();
   if (!FShown) PlaceOnScreen();

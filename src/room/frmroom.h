@@ -12,6 +12,8 @@
 //                          windows, the own microphone and its viewers
 //   frmroomseals.cpp       the seals, the gift statistics of the visit
 //                          and the picture legend
+//   frmroommanagement.cpp  the room settings, the notices, the user
+//                          details, the personal settings, the About box
 
 #include <QByteArray>
 #include <QPointer>
@@ -46,6 +48,10 @@ class TPersonMicManage;
 class TPriMicMng;
 class TAVWizardForm;
 class TfrmExpertSettings;
+class TfrmRoomInfo;
+class TfrmRoomNotice;
+class TfrmSystemNotice;
+class TfrmUserInfo;
 class TfrmSeal;
 class TfrmClearSeal;
 class TfrmMyGift;
@@ -176,6 +182,19 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   // The legend of the user list's pictures, made and shown each time.
   void IcoInfoClick();
 
+  // Room management.
+  void btnRoomOwnerSettingClick();
+  void btnRoomNoticeClick();
+  void miSendSystemClick();
+  void btnModifyInfoClick();
+  // A "zb:" link: the rest after the kind.
+  void RebroadcastLink(const QString& rest);
+  void ShowAbout();
+  TfrmRoomInfo* RoomInfoForm() const;
+  TfrmRoomNotice* RoomNoticeForm() const;
+  TfrmSystemNotice* SystemNoticeForm() const;
+  TfrmUserInfo* UserInfoForm() const;
+
   // The user menu.
   void popUserListPopup();
   void UserMenuItemClick(QAction* item);
@@ -272,6 +291,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void WireChatFrame();
   void WireVideoPanels();
   void WireVideoPanel(TframeAVShow* panel);
+  void WireManagement();
+  void MakeRoomNoticeForm();
+  // Puts html into the notice form's input and sends it, when the own
+  // rights allow; the refusals name the rebroadcast.
+  void RebroadcastAsNotice(const QString& html);
   void LoadRoomSeals();
   void WireSealsAndGifts();
   void OpenPrivateWindow(bool isOwn, uint32_t userId, const QString& nickName, uint16_t role,
@@ -328,6 +352,10 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPointer<TAVWizardForm> FAVWizard;
   TExpertSettingsMaker FExpertSettingsMaker;
   QPointer<TfrmExpertSettings> FExpertSettings;
+  QPointer<TfrmRoomInfo> FRoomInfoForm;
+  QPointer<TfrmRoomNotice> FRoomNoticeForm;
+  QPointer<TfrmSystemNotice> FSystemNoticeForm;
+  QPointer<TfrmUserInfo> FUserInfoForm;
   TGiftStatistic FGiftStatistic;
   QPointer<TfrmSeal> FSealForm;
   QPointer<TfrmClearSeal> FClearSealForm;

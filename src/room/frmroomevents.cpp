@@ -84,8 +84,6 @@ void TfrmRoom::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
   RenameUserVideo(static_cast<int>(userId), nick);
 }
 
-void TfrmRoom::OnUserDetail(uint32_t, int32_t, int32_t, uint32_t) {}
-
 void TfrmRoom::OnRoomName(uint32_t roomNumber, const char* roomName) {
   lblRoomName->setText(QStringLiteral("(%1)%2").arg(roomNumber).arg(FromEngine(roomName)));
 }

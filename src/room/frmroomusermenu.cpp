@@ -211,6 +211,8 @@ void TfrmRoom::LinkSelected(const QString& context) {
     }
     frameChatView->hcvPrivate->ReleaseElement(QStringLiteral("action_%1").arg(n),
                                               TElementContent::PlainText);
+  } else if (kind == "zb") {
+    RebroadcastLink(rest);
   } else if (kind == "mic" || kind == "mic1") {
     const int user = rest.section('_', 0, 0).toInt();
     const QString n = rest.section('_', 1);

@@ -47,6 +47,11 @@ namespace {
 struct TFakeWorld {
   TRoomSelfInfo Me{};
   TRoomInfo Room{};
+  TRoomTexts Texts{};
+  std::map<uint32_t, TRoomUserInfo> Users;  // what GetUserInfo knows
+  // What the last SaveRoomInfo was given.
+  TRoomInfo SavedRoom{};
+  TRoomTexts SavedTexts{};
   QStringList Calls;
   IClientViewSink* Sink = nullptr;
   int Created = 0;
@@ -112,6 +117,29 @@ class TFakeEngine : public TNullEngine {
     Log(QStringLiteral("ManageUser %1 %2").arg(action).arg(u));
   }
   const TRoomInfo* GetRoomInfo() override { return &W.Room; }
+  const TRoomTexts* GetRoomTexts() override { return &W.Texts; }
+  const TRoomUserInfo* GetUserInfo(uint32_t u) override {
+    const auto found = W.Users.find(u);
+    return found != W.Users.end() ? &found->second : nullptr;
+  }
+  void SaveRoomInfo(const TRoomInfo* info, uint8_t settingsChanged, const TRoomTexts* texts,
+                    uint8_t textsChanged) override {
+    W.SavedRoom = *info;
+    W.SavedTexts = *texts;
+    Log(QStringLiteral("SaveRoomInfo %1 %2").arg(settingsChanged).arg(textsChanged));
+  }
+  void SendRoomNotice(const char* html) override {
+    Log(QStringLiteral("SendRoomNotice %1").arg(Text(html)));
+  }
+  void SendSystemNotice(const char* html) override {
+    Log(QStringLiteral("SendSystemNotice %1").arg(Text(html)));
+  }
+  void ChangeMyInfo(const char* digest, const char* nick, const char* newDigest,
+                    int16_t face) override {
+    Log(QStringLiteral("ChangeMyInfo %1 %2 %3 %4")
+            .arg(Text(digest), Text(nick), Text(newDigest))
+            .arg(face));
+  }
   void RequestPrivateVideo(uint32_t u) override {
     Log(QStringLiteral("RequestPrivateVideo %1").arg(u));
   }
