@@ -39,6 +39,7 @@ class TfrmNetChoose;
 class TfrmPersonBank;
 class TfrmLoginHint;
 class TfrmRoom;
+class TGiftStatistic;
 
 // The questions the lobby asks before it opens a room. The program asks
 // with its dialogs; a test answers for the user.
@@ -120,6 +121,9 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   // The room windows open now (closing ones left out).
   QList<TfrmRoom*> Rooms() const;
   TfrmRoom* RoomOf(int64_t roomID) const;
+  // A closed room's gifts of the visit, in a "我的礼物" window of the lobby
+  // that frees itself on close; nothing when there were none.
+  void ShowRoomGifts(TGiftStatistic& statistic);
   TfrmLoginHint* LoginHint() const { return FLoginHint; }
   TfrmExitMsg* ExitMsg();
   TfrmHideLogon* HideLogon();

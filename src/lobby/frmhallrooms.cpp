@@ -9,6 +9,8 @@
 #include "app/messageboxes.h"
 #include "common/log.h"
 #include "common/netutil.h"
+#include "gifts/frmmygift.h"
+#include "gifts/giftstatistic.h"
 #include "lobby/roomlimits.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
@@ -144,6 +146,14 @@ void TfrmHall::btnInRoomClick() {
 }
 
 void TfrmHall::RoomClosed(TfrmRoom* room) {
-  // The room's gift statistics come to the lobby here once rooms keep them.
   FRooms.removeAll(QPointer<TfrmRoom>(room));
+  ShowRoomGifts(room->GiftStatistic());
+}
+
+void TfrmHall::ShowRoomGifts(TGiftStatistic& statistic) {
+  if (statistic.TallyCount(true) == 0 && statistic.TallyCount(false) == 0) return;
+  auto* gifts = new TfrmMyGift(this, TfrmMyGift::TOnClose::Free);
+  gifts->setWindowFlag(Qt::Window);
+  gifts->ShowStatistic(statistic);
+  gifts->show();
 }

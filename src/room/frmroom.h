@@ -55,6 +55,7 @@ class TfrmUserInfo;
 class TfrmSeal;
 class TfrmClearSeal;
 class TfrmMyGift;
+class TfrmGiveGroupGift;
 
 namespace Ui {
 class TfrmRoom;
@@ -181,6 +182,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   TfrmMyGift* MyGiftForm() const;
   // The legend of the user list's pictures, made and shown each time.
   void IcoInfoClick();
+  // The group gift window over the room's users, made once; its gifts go
+  // to the engine one a user. The coins of every balance notice reach it.
+  void ShowGroupGift();
+  TfrmGiveGroupGift* GroupGiftForm() const;
+  void GroupGiftCoins(int coins);
 
   // Room management.
   void btnRoomOwnerSettingClick();
@@ -362,4 +368,5 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   int FClearSealTarget = 0;
   QString FClearSealNick;
   QPointer<TfrmMyGift> FMyGiftForm;
+  QPointer<TfrmGiveGroupGift> FGroupGift;
 };

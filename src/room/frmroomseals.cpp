@@ -10,10 +10,12 @@
 #include "common/apppath.h"
 #include "common/gbk.h"
 #include "gifts/frmclearseal.h"
+#include "gifts/frmgivegroupgift.h"
 #include "gifts/frmicoinfo.h"
 #include "gifts/frmmygift.h"
 #include "gifts/frmseal.h"
 #include "gifts/seallist.h"
+#include "media/userlistpanel.h"
 #include "room/catalogues.h"
 #include "room/frmroom.h"
 
@@ -46,6 +48,33 @@ TfrmSeal* TfrmRoom::SealForm() const { return FSealForm; }
 TfrmClearSeal* TfrmRoom::ClearSealForm() const { return FClearSealForm; }
 
 TfrmMyGift* TfrmRoom::MyGiftForm() const { return FMyGiftForm; }
+
+TfrmGiveGroupGift* TfrmRoom::GroupGiftForm() const { return FGroupGift; }
+
+void TfrmRoom::ShowGroupGift() {
+  TCatalogues* catalogues = ProgramCatalogues();
+  const TRoomSelfInfo* me = MyInfo();
+  // The window lists the room catalogue, which must have finished loading.
+  if (!catalogues || !gDorvane || !me || !catalogues->RoomGifts.IsReady()) return;
+  if (!FGroupGift) {
+    FGroupGift = new TfrmGiveGroupGift(catalogues->RoomGifts, this);
+    connect(FGroupGift, &TfrmGiveGroupGift::OnGiveGroupGift, this,
+            [this](int user, int giftId, int count) {
+              if (IClientEngine* engine = Engine()) {
+                engine->GiveGift(static_cast<uint32_t>(user), giftId, count, "", 0);
+              }
+            });
+  }
+  std::vector<TRoomUser*> users;
+  for (const auto& record : pnlUserList->Records()) users.push_back(record.get());
+  FGroupGift->PrepareGroup(&gDorvane->imgLstUserOrder, users, me->Coins());
+  FGroupGift->show();
+  FGroupGift->raise();
+}
+
+void TfrmRoom::GroupGiftCoins(int coins) {
+  if (FGroupGift) FGroupGift->SetUserMoney(coins);
+}
 
 void TfrmRoom::ShowSealForm(int userId, const QString& nickName) {
   TCatalogues* catalogues = ProgramCatalogues();

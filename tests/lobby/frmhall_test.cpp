@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtEndian>
 
 #include "app/messageboxrecorder.h"
@@ -32,6 +33,7 @@
 #include "common/lobbymessages.h"
 #include "common/ticks.h"
 #include "common/version.h"
+#include "gifts/frmmygift.h"
 #include "lobby/fakequillnet.h"
 #include "lobby/frmexitmsg.h"
 #include "lobby/frmhidelogon.h"
@@ -825,6 +827,28 @@ TEST_F(HallTest, LooksAsALobbyWithAUserLoggedIn) {
   }
   EXPECT_GT(right, hall.width() - 40);
   EXPECT_LT(right, hall.width());
+}
+
+// A room that closes hands its gifts of the visit to the lobby, which
+// shows them in a window of its own; a room without gifts shows nothing.
+TEST_F(HallTest, AClosedRoomsGiftsShowInAWindowOfTheLobby) {
+  LogIn(1, 100);
+  Click("room:123,x,9000,0,0");
+  ASSERT_EQ(Hall().Rooms().size(), 1);
+  Hall().Rooms()[0]->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Hall().findChild<TfrmMyGift*>(), nullptr);
+  Click("room:124,x,9000,0,0");
+  ASSERT_EQ(Hall().Rooms().size(), 1);
+  TfrmRoom* giving = Hall().Rooms()[0];
+  giving->OnGiftRecord(10005, 22, "a", "b", 101, 0, 3, "c", 30, 15);
+  giving->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* gifts = Hall().findChild<TfrmMyGift*>();
+  ASSERT_NE(gifts, nullptr);
+  EXPECT_TRUE(gifts->isVisible());
+  EXPECT_EQ(gifts->lvSend->topLevelItemCount(), 2) << "the gift and the total";
+  EXPECT_TRUE(gifts->testAttribute(Qt::WA_DeleteOnClose));
 }
 
 }  // namespace
