@@ -107,6 +107,12 @@ QString TChatLineHtml::PrivateVideoAsked(const TLineParty& viewer) {
                     .arg(viewer.UserID));
 }
 
+QString TChatLineHtml::RoomNotice(const TLineParty& from, const QString& html) const {
+  return QStringLiteral("<FONT STYLE=\"FONT:bold; color: red\">【临时公告】</FONT>") +
+         Badges(from) + Link(from, NickAndId(from), QStringLiteral("nickrgb")) +
+         QStringLiteral("<FONT class=\"nickrgb\">：</FONT>") + html;
+}
+
 QString TChatLineHtml::Greeting(const QString& welcome) const {
   const qsizetype marker = welcome.indexOf(kStyleMarker);
   const QString text = (marker < 0 ? welcome : welcome.left(marker)).trimmed();

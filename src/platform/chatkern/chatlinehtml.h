@@ -59,6 +59,8 @@ class TChatLineHtml {
   // "rm:refuse_<ID>" inside the element "action_<ID>", which the room
   // turns into plain text once one is clicked.
   static QString PrivateVideoAsked(const TLineParty& viewer);
+  // A temporary notice of `from` to the room.
+  QString RoomNotice(const TLineParty& from, const QString& html) const;
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
 

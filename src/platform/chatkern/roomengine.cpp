@@ -390,6 +390,12 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
     case vr::ServerMessage::kUserSeal:
       if (FSink) FSink->OnUserSeal(message.user_seal().user_id(), message.user_seal().seal_id());
       break;
+    case vr::ServerMessage::kRoomSettings:
+      HandleRoomSettings(message.room_settings().room());
+      break;
+    case vr::ServerMessage::kUserRenamed:
+      HandleUserRenamed(message.user_renamed());
+      break;
     case vr::ServerMessage::kPrivateMicCut:
       if (FSink) {
         const vr::User& owner = message.private_mic_cut().owner();
@@ -431,22 +437,7 @@ void TRoomEngine::HandleEnterResult(const vr::EnterResult& result) {
   FSelf.SetIsMuted(self.muted());
 
   const vr::RoomSettings& room = result.room();
-  FRoom = TRoomInfo{};
-  FRoom.SetRoomID(room.room_id());
-  FRoom.SetRoomName(Text(room.name()));
-  FRoom.SetMasterID(room.master_id());
-  for (int i = 0; i < room.deputy_ids_size() && i < TRoomInfo::DeputyCount; ++i) {
-    FRoom.SetDeputyID(i + 1, room.deputy_ids(i));
-  }
-  FRoom.SetHasPassword(room.has_password());
-  FRoom.SetPassword(Text(room.password()));
-  FRoom.SetGiftSpeed(room.gift_speed());
-  FRoom.SetSwitches(SwitchesOf(room));
-  FTexts = TRoomTexts{};
-  FTexts.SetWelcome(Text(room.welcome()));
-  FTexts.SetNotice1(Text(room.notice1()));
-  FTexts.SetNotice2(Text(room.notice2()));
-  FTexts.SetNotice3(Text(room.notice3()));
+  ReadRoomSettings(room);
 
   FMediaSecret.reset();
   if (result.media_secret().size() == mediarelay::kSecretBytes) {
@@ -538,6 +529,13 @@ void TRoomEngine::HandleNotice(const vr::Notice& notice) {
     case vr::NOTICE_PUBLIC:
       FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 1,
                            CodeOf(TMessageKind::System));
+      break;
+    case vr::NOTICE_ROOM_NOTICE:
+      FSink->OnShowMessage(TGbk(FLines.RoomNotice(subject, Text(notice.text()))), 1,
+                           CodeOf(TMessageKind::System));
+      break;
+    case vr::NOTICE_SYSTEM_NOTICE:
+      FSink->OnShowMessage(TGbk(Text(notice.text())), 1, CodeOf(TMessageKind::System));
       break;
     default:
       FSink->OnShowMessage(TGbk(TChatLineHtml::System(Text(notice.text()))), 0,

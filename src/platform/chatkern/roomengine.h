@@ -46,11 +46,12 @@ class TRoomEngine final : public IClientEngine {
   void GiveCheque(uint32_t userId, int32_t giftId, int32_t amount, const char* nickName) override;
   const TRoomSelfInfo* GetMyInfo() override;
   const TRoomUserInfo* GetUserInfo(uint32_t userId) override;
-  void ChangeMyInfo(const char*, const char*, const char*, int16_t) override {}
+  void ChangeMyInfo(const char* currentDigest, const char* nickName, const char* newDigest,
+                    int16_t face) override;
   void ExchangePoints(int32_t points) override;
   void PlayDice(int32_t kind) override;
   void AddFavorite() override;
-  void QueryUserDetail(uint32_t) override {}
+  void QueryUserDetail(uint32_t userId) override;
   void SealUser(uint32_t userId, int32_t sealKey, const char* nickName) override;
   void ClearSeal(uint32_t userId, const char* nickName) override;
   void QueryUserIP(uint32_t userId) override;
@@ -58,12 +59,13 @@ class TRoomEngine final : public IClientEngine {
   void RemoveTempManager(uint32_t userId) override;
   void AddRoomManager(uint32_t userId) override;
   void ManageUser(int32_t action, uint32_t userId) override;
-  void SendRoomNotice(const char*) override {}
-  void SendSystemNotice(const char*) override {}
+  void SendRoomNotice(const char* html) override;
+  void SendSystemNotice(const char* html) override;
   void SendLoudspeaker(const char*, uint8_t) override {}
   const TRoomInfo* GetRoomInfo() override;
   const TRoomTexts* GetRoomTexts() override;
-  void SaveRoomInfo(const TRoomInfo*, uint8_t, const TRoomTexts*, uint8_t) override {}
+  void SaveRoomInfo(const TRoomInfo* info, uint8_t settingsChanged, const TRoomTexts* texts,
+                    uint8_t textsChanged) override;
   void RequestPrivateVideo(uint32_t userId) override;
   void CloseUserVideo(uint32_t userId) override;
   void CutMicViewer(uint32_t userId) override;
@@ -95,6 +97,10 @@ class TRoomEngine final : public IClientEngine {
   void HandleSessionEnd(const velora::room::SessionEnd& end);
   void HandleVideoOpened(const velora::room::VideoOpened& opened);
   void HandleMicViewer(const velora::room::MicViewerChanged& changed);
+  // Room management (roomenginemanagement.cpp).
+  void ReadRoomSettings(const velora::room::RoomSettings& room);
+  void HandleRoomSettings(const velora::room::RoomSettings& room);
+  void HandleUserRenamed(const velora::room::UserRenamed& renamed);
   // Gifts and balances (roomenginegifts.cpp).
   void HandleBalance(const velora::room::Balance& balance);
   void HandleGiftShown(const velora::room::GiftShown& shown);
@@ -121,5 +127,8 @@ class TRoomEngine final : public IClientEngine {
   // The member's media secret of this entry; gone with the room.
   std::optional<mediarelay::Secret> FMediaSecret;
 };
+
+// The room note: the room's notices that are set, one after another.
+QString RoomNoteHtml(const TRoomTexts& texts);
 
 }  // namespace chatkern
