@@ -95,19 +95,7 @@ void RoomHall::Admit(Member& member, LiveRoom& room) {
   *result->mutable_self() = UserOf(member);
   result->set_coins(static_cast<int32_t>(std::min<int64_t>(member.account.coins, kMaxCoins)));
   result->set_points(static_cast<int32_t>(std::min<int64_t>(member.account.points, kMaxCoins)));
-  vr::RoomSettings* settings = result->mutable_room();
-  settings->set_room_id(static_cast<uint32_t>(record.number));
-  settings->set_name(ToWire(record.name));
-  settings->set_master_id(static_cast<uint32_t>(record.master));
-  for (int64_t deputy : record.deputies) settings->add_deputy_ids(static_cast<uint32_t>(deputy));
-  settings->set_has_password(record.HasPassword());
-  if (rights::MayOpenRoomSettings(member.role)) settings->set_password(ToWire(record.password));
-  settings->set_gift_speed(record.giftSpeed);
-  WriteSwitches(record.switches, *settings);
-  settings->set_welcome(ToWire(record.welcome));
-  settings->set_notice1(ToWire(record.notices[0]));
-  settings->set_notice2(ToWire(record.notices[1]));
-  settings->set_notice3(ToWire(record.notices[2]));
+  FillRoomSettings(record, rights::MayOpenRoomSettings(member.role), *result->mutable_room());
   result->set_media_secret(member.mediaSecret.data(), member.mediaSecret.size());
   FOutbox.Send(member.session, welcome);
 

@@ -171,6 +171,21 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
       AnswerPrivateVideo(*member, message.private_video_answer().viewer_id(),
                          message.private_video_answer().agree());
       break;
+    case vr::ClientMessage::kSaveSettings:
+      SaveSettings(*member, message.save_settings());
+      break;
+    case vr::ClientMessage::kRoomNotice:
+      SendRoomNotice(*member, message.room_notice().html());
+      break;
+    case vr::ClientMessage::kSystemNotice:
+      SendSystemNotice(*member, message.system_notice().html());
+      break;
+    case vr::ClientMessage::kDetailQuery:
+      QueryDetail(*member, message.detail_query().user_id());
+      break;
+    case vr::ClientMessage::kMyInfo:
+      ChangeMyInfo(*member, message.my_info());
+      break;
     case vr::ClientMessage::kMicViewerCut:
       CutMicViewer(*member, message.mic_viewer_cut().viewer_id());
       break;

@@ -177,6 +177,21 @@ class RoomHall {
   void Managers(Member& member, velora::room::ManagerOp op, uint32_t target);
   void QueryIp(Member& member, uint32_t target);
 
+  // Room management: the settings form's save, the notices, the details
+  // of a user and the own personal settings.
+  void SaveSettings(Member& member, const velora::room::RoomSettingsSave& save);
+  // Empty when the save may be made; `updated` is then the new record.
+  std::string SettingsRefusal(const Member& member, const RoomRecord& current,
+                              const velora::room::RoomSettingsSave& save, RoomRecord& updated);
+  // The settings as a member sees them: the password only for those who
+  // may change it.
+  void FillRoomSettings(const RoomRecord& record, bool withPassword,
+                        velora::room::RoomSettings& settings) const;
+  void SendRoomNotice(Member& member, const std::string& html);
+  void SendSystemNotice(Member& member, const std::string& html);
+  void QueryDetail(Member& member, uint32_t target);
+  void ChangeMyInfo(Member& member, const velora::room::MyInfoChange& change);
+
   // The user menu's decision for the own member over the target.
   bool MenuAllows(const Member& own, const LiveRoom& room, const Member& target,
                   rights::MenuItem item) const;

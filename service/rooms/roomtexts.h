@@ -58,4 +58,15 @@ inline constexpr char kExchangeTooMany[] = "您的金币已达上限，无法兑
 // The points given and the coins gained.
 inline constexpr char kExchanged[] = "兑换成功：%1积分兑换为%2金币。";
 
+// Room management.
+inline constexpr char kNoRoomName[] = "房间名称不能为空！";
+inline constexpr char kNoSuchAccount[] = "您设置的帐号不存在！";
+inline constexpr char kRoomSettingsSaved[] = "房间设置已保存。";
+inline constexpr char kNoNoticeRight[] = "您没有发送临时公告的权限。";
+inline constexpr char kNoticeNotAllowed[] = "本房间目前不允许发送临时公告。";
+inline constexpr char kWrongOldPassword[] = "您输入的旧密码不正确，请重新输入";
+inline constexpr char kNoNickName[] = "昵称不能为空";
+inline constexpr char kBadNewPassword[] = "新密码无效，请重新设置！";
+inline constexpr char kMyInfoSaved[] = "个人资料已修改。";
+
 }  // namespace rooms::texts

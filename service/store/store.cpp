@@ -114,6 +114,29 @@ bool Store::UpdateProfile(int64_t number, const std::string& nickname, int face)
   return FDb.Changes() == 1;
 }
 
+bool Store::ChangeProfile(int64_t number, const std::string& nickname, int face,
+                          const std::string& newDigest) {
+  if (!newDigest.empty() && !passwordhash::IsDigest(newDigest)) return false;
+  std::lock_guard lock(FLock);
+  Transaction transaction(FDb);
+  FDb.Prepare("UPDATE accounts SET nickname = ?, face = ? WHERE number = ?")
+      .Bind(1, nickname)
+      .Bind(2, face)
+      .Bind(3, number)
+      .Run();
+  if (FDb.Changes() != 1) return false;
+  if (!newDigest.empty()) {
+    const std::string salt = passwordhash::NewSalt();
+    FDb.Prepare("UPDATE accounts SET password_salt = ?, password_hash = ? WHERE number = ?")
+        .Bind(1, salt)
+        .Bind(2, passwordhash::Hash(salt, newDigest))
+        .Bind(3, number)
+        .Run();
+  }
+  transaction.Commit();
+  return true;
+}
+
 BankOutcome Store::MoveCoins(int64_t number, BankOperation operation, int64_t amount) {
   std::lock_guard lock(FLock);
   Transaction transaction(FDb);

@@ -63,6 +63,11 @@ class Store {
   bool SetPasswordDigest(int64_t number, const std::string& passwordDigest);
   bool SetLocked(int64_t number, bool locked);
   bool UpdateProfile(int64_t number, const std::string& nickname, int face);
+  // The nickname and head picture and, when newDigest is not empty, the
+  // password, all in one transaction; false for an unknown account or a
+  // new digest that is not one (nothing changes then).
+  bool ChangeProfile(int64_t number, const std::string& nickname, int face,
+                     const std::string& newDigest);
 
   // Coins. Moving between purse and bank is all or nothing.
   BankOutcome MoveCoins(int64_t number, BankOperation operation, int64_t amount);
