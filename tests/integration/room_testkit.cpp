@@ -123,6 +123,16 @@ void RecordingSink::OnUserRole(uint32_t userId, uint16_t role) {
   Record("OnUserRole", {QString::number(userId), QString::number(role)});
 }
 
+void RecordingSink::OnRoomNote(const char* text) { Record("OnRoomNote", {FromGbk(text)}); }
+
+void RecordingSink::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
+  Record("OnUserName", {QString::number(userId), FromGbk(nickName), QString::number(face)});
+}
+
+void RecordingSink::OnRoomName(uint32_t roomNumber, const char* roomName) {
+  Record("OnRoomName", {QString::number(roomNumber), FromGbk(roomName)});
+}
+
 void RecordingSink::OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) {
   Record("OnUserDetail", {QString::number(userId), QString::number(ip)});
 }

@@ -89,7 +89,7 @@ class RecordingSink final : public IClientViewSink {
   void OnBalance(int32_t coins, int32_t points) override;
   void OnEnterFailed(const char* reason) override;
   void OnTicker(const char* text, int32_t amount) override;
-  void OnRoomNote(const char*) override {}
+  void OnRoomNote(const char* text) override;
   void OnLoudspeaker(const char*) override {}
   void OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
                    uint16_t vipKind, uint16_t starKind, int16_t micState, uint8_t hasCamera,
@@ -97,9 +97,9 @@ class RecordingSink final : public IClientViewSink {
   void OnUserLeave(uint32_t userId) override;
   void OnMicState(uint32_t userId, int32_t, int32_t, int32_t, int16_t micState) override;
   void OnUserRole(uint32_t userId, uint16_t role) override;
-  void OnUserName(uint32_t, const char*, int16_t) override {}
+  void OnUserName(uint32_t userId, const char* nickName, int16_t face) override;
   void OnUserDetail(uint32_t userId, int32_t, int32_t, uint32_t ip) override;
-  void OnRoomName(uint32_t, const char*) override {}
+  void OnRoomName(uint32_t roomNumber, const char* roomName) override;
   void OnVideoOpen(uint8_t isOwn, uint32_t userId, const char* nickName, uint16_t role,
                    uint16_t vipKind, int16_t micKind, uint16_t slot, uint32_t address,
                    uint32_t secondAddress, uint16_t port) override;
