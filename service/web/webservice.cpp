@@ -47,22 +47,20 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-void ReplyBadRequest(httplib::Response& response) {
-  Reply(response, 400, ProblemPageHtml("参数错误", "页面地址中的参数不正确。"));
+// A request refused before it reaches a page, as the pages' own problem
+// pages look; the connection closes after it.
+std::string RefusalAnswer(int status, const char* reason) {
+  httplib::Response response;
+  Reply(response, status, ProblemPageHtml("请求无效", "服务器无法处理这个请求。"));
+  std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+  for (const auto& [name, value] : response.headers) answer += name + ": " + value + "\r\n";
+  answer += "Connection: close\r\nContent-Length: " + std::to_string(response.body.size()) +
+            "\r\n\r\n" + response.body;
+  return answer;
 }
 
-// The library's default shares the port with any other listener
-// (SO_REUSEPORT), so a second service on a busy port would start and take
-// half of the first one's visitors. Address reuse alone only lets a
-// restarted service bind while old connections linger.
-void ExclusiveListener(socket_t socket) {
-  int yes = 1;
-#ifdef _WIN32
-  setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
-             sizeof(yes));
-#else
-  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-#endif
+void ReplyBadRequest(httplib::Response& response) {
+  Reply(response, 400, ProblemPageHtml("参数错误", "页面地址中的参数不正确。"));
 }
 
 }  // namespace
@@ -73,9 +71,6 @@ WebService::WebService(Store& store, WebOptions options)
       FAccountBudget(FOptions.clock ? *FOptions.clock : SystemClock::Instance(),
                      FOptions.accountsPerWindow, FOptions.accountWindowMs) {
   FServer.set_payload_max_length(FOptions.maxBodyBytes);
-  FServer.set_read_timeout(10, 0);
-  FServer.set_write_timeout(10, 0);
-  FServer.set_socket_options(ExclusiveListener);
   AddRoutes();
 }
 
@@ -127,31 +122,28 @@ void WebService::AddRoutes() {
 }
 
 bool WebService::Start(const std::string& bindAddress, uint16_t port) {
-  if (FThread.joinable()) return false;
-  int bound = -1;
-  if (port == 0)
-    bound = FServer.bind_to_any_port(bindAddress);
-  else if (FServer.bind_to_port(bindAddress, port))
-    bound = port;
-  if (bound <= 0) return false;
-  FPort = static_cast<uint16_t>(bound);
-  FListenEnded = false;
-  FThread = std::thread([this] {
-    FServer.listen_after_bind();
-    FListenEnded = true;
-  });
-  // Stop works only once the server runs; the wait is the few steps the
-  // new thread takes to get there.
-  while (!FServer.is_running() && !FListenEnded) std::this_thread::yield();
-  if (FServer.is_running()) return true;
-  FThread.join();
-  return false;
+  if (FFront) return false;
+  HttpLimits limits;
+  limits.framing.maxBodyBytes = FOptions.maxBodyBytes;
+  limits.requestDeadlineMs = FOptions.requestDeadlineMs;
+  limits.idleMs = FOptions.idleMs;
+  limits.connectionsPerAddress = FOptions.connectionsPerAddress;
+  limits.maxConnections = FOptions.maxConnections;
+  FBindAddress = bindAddress;
+  auto front = std::make_unique<HttpFront>(
+      [this](const std::string& request, const std::string& ip, int remotePort) {
+        return FServer.Answer(request, ip, remotePort, FBindAddress, FPort);
+      },
+      limits, RefusalAnswer);
+  if (!front->Bind(bindAddress, port)) return false;
+  FPort = front->Port();
+  FFront = std::move(front);
+  FFront->Start();
+  return true;
 }
 
 void WebService::Stop() {
-  if (!FThread.joinable()) return;
-  FServer.stop();
-  FThread.join();
+  if (FFront) FFront->Stop();
 }
 
 HallLayout WebService::Layout() const {

@@ -8,7 +8,8 @@
 //   register.html?kind=K&promotion=P         registration (K 0), guest (K 2)
 //   banner.html                              the login window's banner
 //
-// The server runs in threads of its own (cpp-httplib's pool); the store is
+// The connections are the HTTP front's (one polling thread, a few workers
+// that answer whole requests through cpp-httplib's routes); the store is
 // thread-safe and the pages keep no state between requests.
 
 #include <atomic>
@@ -21,10 +22,14 @@
 
 #include <httplib.h>
 
+#include <memory>
+
 #include "service/store/store.h"
 #include "service/store/webqueries.h"
 #include "service/web/accountbudget.h"
 #include "service/web/hallpages.h"
+#include "service/web/httpfront.h"
+#include "service/web/requestrouter.h"
 #include "service/web/webinput.h"
 
 namespace web {
@@ -39,8 +44,14 @@ struct WebOptions {
   std::function<int(int64_t room)> onlineCount;
   // The most rooms a search page lists.
   size_t searchLimit = 100;
-  // The largest request body accepted, in bytes.
+  // The largest request body accepted, in bytes, chunked or not.
   size_t maxBodyBytes = 16 * 1024;
+  // A request must arrive whole within this time; a connection that sends
+  // nothing for idleMs is closed; connections per address and in all.
+  uint32_t requestDeadlineMs = 10000;
+  uint32_t idleMs = 5000;
+  size_t connectionsPerAddress = 16;
+  size_t maxConnections = 1024;
   // Accounts (registered and guest) one address may make in a window.
   int accountsPerWindow = 30;
   uint32_t accountWindowMs = 10 * 60 * 1000;
@@ -63,7 +74,7 @@ class WebService {
   httplib::Server& Routes() { return FServer; }
 
   // Binds (port 0: the kernel picks one) and starts serving; false when the
-  // port cannot be bound.
+  // port cannot be bound. Stop ends every connection at once.
   bool Start(const std::string& bindAddress, uint16_t port);
   uint16_t Port() const { return FPort; }
   void Stop();
@@ -80,9 +91,9 @@ class WebService {
   Store& FStore;
   WebOptions FOptions;
   AccountBudget FAccountBudget;
-  httplib::Server FServer;
-  std::thread FThread;
-  std::atomic<bool> FListenEnded{false};
+  RequestRouter FServer;
+  std::unique_ptr<HttpFront> FFront;
+  std::string FBindAddress;
   uint16_t FPort = 0;
 };
 

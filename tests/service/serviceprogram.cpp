@@ -57,12 +57,12 @@ bool TServiceProgram::WaitUntilReady() {
   return false;
 }
 
-int TServiceProgram::Stop() {
+int TServiceProgram::Stop(int boundMs) {
   if (FProcess.error() == QProcess::FailedToStart) return -1;
   // A process id of 0 would signal the whole process group of the test.
   if (FProcess.state() != QProcess::NotRunning) {
     ::kill(static_cast<pid_t>(FProcess.processId()), SIGTERM);
-    if (!FProcess.waitForFinished(kWaitMs)) return -1;
+    if (!FProcess.waitForFinished(boundMs)) return -1;
   }
   return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
 }
@@ -73,3 +73,12 @@ int TServiceProgram::WaitForExit() {
 }
 
 QString TServiceProgram::Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
+
+long TServiceProgram::ResidentKiB() const {
+  QFile status(QStringLiteral("/proc/%1/status").arg(FProcess.processId()));
+  if (FProcess.state() == QProcess::NotRunning || !status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return 0;
+}

@@ -31,8 +31,12 @@ class TServiceProgram {
   uint16_t WebPort() const { return FWebPort; }
   uint16_t MediaPort() const { return FMediaPort; }
 
-  // Asks the program to stop; its exit code, -1 when it did not end cleanly.
-  int Stop();
+  // Asks the program to stop; its exit code, -1 when it did not end cleanly
+  // within the bound.
+  int Stop(int boundMs = 10000);
+  // The program's process id; its resident memory in KiB (0 once it ended).
+  qint64 ProcessId() const { return FProcess.processId(); }
+  long ResidentKiB() const;
   // Waits for the program to end by itself; its exit code.
   int WaitForExit();
   // What the program wrote to standard error since the last call.
