@@ -5,6 +5,7 @@
 // receiver, the quantity and the giver's words count, and each is checked.
 
 #include <QString>
+#include <algorithm>
 #include <random>
 
 #include "common/gbk.h"
@@ -199,7 +200,20 @@ void RoomHall::BookGift(Member& giver, LiveRoom& room, const GiftGiving& giving)
   line->set_won_coins(won);
   line->set_won_multiple(multiple);
   line->set_ticker(total >= FOptions.giftTickerCoins);
-  if (giving.world) {
+  // A hidden giver or receiver stays hidden: the line then reaches only the
+  // two sides and those who see hidden users, in this room alone.
+  const Member* hiddenSide = giver.hidden ? &giver : nullptr;
+  if (giving.target == 0 && giving.receivers.front()->hidden) hiddenSide = giving.receivers.front();
+  if (hiddenSide) {
+    std::vector<SessionId> audience = Audience(room, hiddenSide, 0);
+    const SessionId other = hiddenSide == &giver && giving.target == 0
+                                ? giving.receivers.front()->session
+                                : giver.session;
+    if (std::find(audience.begin(), audience.end(), other) == audience.end()) {
+      audience.push_back(other);
+    }
+    FOutbox.Broadcast(audience, shown);
+  } else if (giving.world) {
     PublishToEveryRoom(shown);
   } else {
     FOutbox.Broadcast(Audience(room, nullptr, 0), shown);

@@ -281,6 +281,20 @@ TEST_F(GiftHallTest, AWorldGiftIsShownInEveryRoom) {
   EXPECT_EQ(Records(alice).size(), 1u);
 }
 
+TEST_F(GiftHallTest, AHiddenGiversLineReachesOnlyThoseWhoSeeHiddenUsers) {
+  const SessionId patrol = Enter(10003, "patrol123", 1001, true);  // hidden, 80000 coins
+  const SessionId bob = Enter(kBob, "bob123");
+  const SessionId alice = Enter(kAlice, "alice123");
+  const SessionId service = Enter(10004, "service123");  // sees hidden users
+  FOutbox.received.clear();
+  Give(patrol, kBob, kComet, 1, true);  // a world gift too stays in the room
+  EXPECT_EQ(Points(kBob), 50000 + 1000);
+  EXPECT_EQ(Shown(patrol).size(), 1u);
+  EXPECT_EQ(Shown(bob).size(), 1u);
+  EXPECT_EQ(Shown(service).size(), 1u);
+  EXPECT_TRUE(Shown(alice).empty());
+}
+
 TEST_F(GiftHallTest, ChequesRunFromFiftyToFiveThousandTenThousands) {
   const SessionId bob = Enter(kBob, "bob123");
   const SessionId alice = Enter(kAlice, "alice123");
