@@ -28,6 +28,7 @@
 #include "lobby/serverlist.h"
 #include "lobby/webpageelements.h"
 #include "ui_frmlogin.h"
+#include "update/frmdownload.h"
 
 namespace {
 const char kTelecomPoint[] = "Velora-电信登录点";
@@ -99,6 +100,17 @@ TfrmLogin::TSetup TfrmLogin::TSetup::ForProgram() {
   setup.PasswordKey = ProgramSettings::Load(setup.AppPath).passwordKey;
   setup.WebAddress = [](int index) { return ::WebAddress(index); };
   setup.Resources = gResDLL;
+  // The update window is made once and kept, as the login window asks for
+  // it at most once a run; it belongs to the desktop.
+  auto window = std::make_shared<QPointer<TfrmDownload>>();
+  setup.UpdateWindow = [window](QWidget*) {
+    if (!*window) {
+      TfrmDownload::TSetup update = TfrmDownload::TSetup::ForProgram();
+      update.Resources = gResDLL;
+      *window = new TfrmDownload(std::move(update));
+    }
+    return (*window)->exec() == QDialog::Accepted;
+  };
   return setup;
 }
 

@@ -5,6 +5,7 @@
 
 class QCoreApplication;
 class IClientEngine;
+class IDownLoadService;
 
 #if defined(_WIN32)
 #if defined(CHATKERN_BUILD)
@@ -27,4 +28,8 @@ CHATKERN_API void SetApplication(QCoreApplication* application);
 // ends it with ReleaseEngine. False (and *engine nullptr) when none can be
 // made.
 CHATKERN_API bool CreateClientEngine(IClientEngine** engine);
+
+// Makes the download service holding one reference for the caller (see
+// downloadservice.h); false (and *service nullptr) when none can be made.
+CHATKERN_API bool CreateDownLoadService(IDownLoadService** service);
 }

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "platform/chatkern/chatkernapi.h"
+#include "platform/chatkern/downloadjobs.h"
 #include "platform/chatkern/hostapplication.h"
 #include "platform/chatkern/roomengine.h"
 
@@ -15,5 +16,11 @@ CHATKERN_API bool CreateClientEngine(IClientEngine** engine) {
   if (!engine) return false;
   *engine = new (std::nothrow) chatkern::TRoomEngine();
   return *engine != nullptr;
+}
+
+CHATKERN_API bool CreateDownLoadService(IDownLoadService** service) {
+  if (!service) return false;
+  *service = new (std::nothrow) chatkern::TDownLoadService();
+  return *service != nullptr;
 }
 }
