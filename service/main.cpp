@@ -158,6 +158,12 @@ int main(int argc, char** argv) {
   ready.Add("media", relay.Port());
   web::WebOptions webOptions;
   webOptions.roomServerAddress = FirstRoomServerAddress(config);
+  webOptions.maxBodyBytes = config.webMaxBodyBytes;
+  webOptions.requestDeadlineMs = config.webRequestDeadlineMs;
+  webOptions.idleMs = config.webIdleMs;
+  webOptions.connectionsPerAddress = config.webConnectionsPerAddress;
+  webOptions.maxConnections = config.webMaxConnections;
+  webOptions.guessGuard = &guard;
   webOptions.onlineCount = [&roomService](int64_t room) { return roomService.OnlineCount(room); };
   webOptions.dataFolder = std::filesystem::absolute(config.databasePath).parent_path().string();
   web::WebService webService(*store, webOptions);

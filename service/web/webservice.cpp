@@ -1,5 +1,7 @@
 #include "service/web/webservice.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -150,10 +152,25 @@ HallLayout WebService::Layout() const {
   return {FOptions.roomServerAddress, "search.html", "hall.html"};
 }
 
-std::optional<HallViewer> WebService::SignedIn(const Fields& fields) {
+std::optional<HallViewer> WebService::SignedIn(const Fields& fields, const std::string& remote) {
   const std::optional<int64_t> number = ParseNumber(Field(fields, "user"), kMaxUserNumber);
   const std::string key = Field(fields, "key");
-  if (!number || !passwordhash::IsDigest(key) || !FStore.CheckPassword(*number, key)) return {};
+  if (!number || !passwordhash::IsDigest(key)) return {};
+  // The key is a password digest: guessing it is guessing the password.
+  in_addr address{};
+  inet_pton(AF_INET, remote.c_str(), &address);
+  const std::string who = std::to_string(*number);
+  GuessGuard* guard = FOptions.guessGuard;
+  if (guard && guard->WaitMs(who, address.s_addr) > 0) {
+    servicelog::Info("web", "key of " + who + " from " + remote + " refused: too many failures");
+    return {};
+  }
+  if (!FStore.CheckPassword(*number, key)) {
+    if (guard) guard->Failed(who, address.s_addr);
+    servicelog::Info("web", "key of " + who + " from " + remote + " refused: wrong key");
+    return {};
+  }
+  if (guard) guard->Succeeded(who);
   const std::optional<Account> account = FStore.FindAccount(*number);
   if (!account || account->locked) return {};
   return HallViewer{account->number, account->nickname, Lowered(key), account->mayEnterHidden};
@@ -169,7 +186,7 @@ std::vector<RoomRow> WebService::Rows(const std::vector<RoomListing>& rooms) con
 }
 
 void WebService::ServeHall(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<HallViewer> viewer = SignedIn(FieldsOf(request));
+  const std::optional<HallViewer> viewer = SignedIn(FieldsOf(request), request.remote_addr);
   if (!viewer) return Reply(response, 403, SignInPageHtml());
   Reply(response, 200,
         HallPageHtml(*viewer, Rows(webqueries::FavouriteRooms(FStore, viewer->number)),
@@ -178,7 +195,7 @@ void WebService::ServeHall(const httplib::Request& request, httplib::Response& r
 
 void WebService::ServeSearch(const httplib::Request& request, httplib::Response& response) {
   const Fields fields = FieldsOf(request);
-  const std::optional<HallViewer> viewer = SignedIn(fields);
+  const std::optional<HallViewer> viewer = SignedIn(fields, request.remote_addr);
   if (!viewer) return Reply(response, 403, SignInPageHtml());
   const std::string raw = Field(fields, "text");
   if (!IsCleanText(raw))

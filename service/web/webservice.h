@@ -24,6 +24,7 @@
 
 #include <memory>
 
+#include "service/security/guessguard.h"
 #include "service/store/store.h"
 #include "service/store/webqueries.h"
 #include "service/web/accountbudget.h"
@@ -52,6 +53,8 @@ struct WebOptions {
   uint32_t idleMs = 5000;
   size_t connectionsPerAddress = 16;
   size_t maxConnections = 1024;
+  // Where failed keys count, shared with the other ports; none: no limit.
+  GuessGuard* guessGuard = nullptr;
   // Accounts (registered and guest) one address may make in a window.
   int accountsPerWindow = 30;
   uint32_t accountWindowMs = 10 * 60 * 1000;
@@ -85,7 +88,9 @@ class WebService {
   void ServeSearch(const httplib::Request& request, httplib::Response& response);
   void ServeRegistration(const httplib::Request& request, httplib::Response& response);
   std::vector<RoomRow> Rows(const std::vector<RoomListing>& rooms) const;
-  std::optional<HallViewer> SignedIn(const Fields& fields);
+  // The viewer the user and key fields prove, from the remote address;
+  // failed keys count against guessing.
+  std::optional<HallViewer> SignedIn(const Fields& fields, const std::string& remote);
   HallLayout Layout() const;
 
   Store& FStore;

@@ -9,6 +9,7 @@
 #include "common/digest.h"
 #include "common/lobbymessages.h"
 #include "fault_probes.h"
+#include "fault_tcp.h"
 #include "lobbyclient.h"
 #include "lobbyfixture.h"
 #include "service/rooms/roomhall.h"
@@ -101,6 +102,30 @@ TEST(FaultGuessingRooms, WrongEntriesOnTheRoomPortMakeTheNextEntryWait) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(enter("guess"), bad);
   const std::string waiting = enter(kAlicePassword);
   EXPECT_NE(rooms::FromWire(waiting).find("秒后再试"), std::string::npos) << waiting;
+}
+
+}  // namespace
+
+namespace {
+
+// The status of the lobby page for the key.
+std::string HallPageStatus(uint16_t port, const QString& key) {
+  TcpProbe page("127.0.0.1", port);
+  page.Send("GET /mini/hall.html?user=10005&key=" + key.toStdString() +
+            " HTTP/1.1\r\nHost: x\r\n\r\n");
+  return page.ReadAll().substr(0, 12);
+}
+
+TEST(FaultGuessingWeb, WrongKeysOnTheLobbyPageMakeTheRightKeyWaitToo) {
+  QTemporaryDir dir;
+  TServiceProgram service(TServiceProgram::WriteKernelPortsConfig(
+      dir, "guess_free_failures = 2\nguess_first_delay_ms = 600000\n"));
+  ASSERT_TRUE(service.WaitUntilReady()) << service.Errors().toStdString();
+  const QString right = PasswordDigest(QStringLiteral("alice123"));
+  ASSERT_EQ(HallPageStatus(service.WebPort(), right), "HTTP/1.1 200");
+  const QString wrong = PasswordDigest(QStringLiteral("guess"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(HallPageStatus(service.WebPort(), wrong), "HTTP/1.1 403");
+  EXPECT_EQ(HallPageStatus(service.WebPort(), right), "HTTP/1.1 403");
 }
 
 }  // namespace
