@@ -5,6 +5,7 @@
 
 #include "common/digest.h"
 #include "service/log.h"
+#include "service/store/numberedaccount.h"
 
 namespace web {
 
@@ -21,6 +22,8 @@ std::string RandomText(int length) {
     text += kAlphabet[QRandomGenerator::system()->bounded(kAlphabetSize)];
   return text;
 }
+
+std::string GuestNickname(int64_t number) { return "游客" + std::to_string(number); }
 
 std::string DigestOf(const std::string& password) {
   return PasswordDigest(QString::fromStdString(password)).toStdString();
@@ -59,9 +62,9 @@ MakeOutcome AccountMaker::MakeGuest() {
     created.account.name = "guest_" + RandomText(10);
     created.account.nickname = "游客";
     try {
-      const int64_t number = FStore.CreateAccount(created);
-      const std::string nickname = "游客" + std::to_string(number);
-      FStore.UpdateProfile(number, nickname, 0);
+      const int64_t number =
+          CreateNumberedAccount(FStore, created, [](int64_t made) { return GuestNickname(made); });
+      const std::string nickname = GuestNickname(number);
       servicelog::Info("web", "guest account " + std::to_string(number));
       return {MadeAccount{number, created.account.name, nickname, password}, {}};
     } catch (const StoreError& error) {
