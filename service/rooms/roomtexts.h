@@ -1,6 +1,9 @@
 #pragma once
 // The service's own texts for refusals and notices, as UTF-8; they go on
-// the wire as GBK.
+// the wire as GBK. The refusals the room window gives as well are shared
+// with it (common/refusaltexts.h).
+
+#include "common/refusaltexts.h"
 
 namespace rooms::texts {
 
@@ -16,17 +19,17 @@ inline constexpr char kEnteredElsewhere[] = "您的帐号已在别处进入本�
 inline constexpr char kKicked[] = "您被管理员请出了房间。";
 inline constexpr char kKickedAndBlacklisted[] = "您被管理员请出了房间，并被列入黑名单。";
 
-inline constexpr char kMuted[] = "您在本房间被禁止发言，请联系房主或巡管申请解禁。";
-inline constexpr char kGuestWaiting[] = "游客进房间十秒后才能发言!";
-inline constexpr char kTooFast[] = "对不起，您说话太快了，请坐下来休息会！";
-inline constexpr char kTooLong[] = "您输入的字数超过最大字符限制！";
-inline constexpr char kNoPrivateChat[] = "本房间不允许私聊！";
-inline constexpr char kNoPublicChat[] = "本房间不允许公聊！";
+using refusal::kGuestWaiting;
+using refusal::kMuted;
+using refusal::kNoPrivateChat;
+using refusal::kNoPublicChat;
+using refusal::kTooFast;
+using refusal::kTooLong;
 inline constexpr char kTargetAway[] = "对方不在房间里。";
-inline constexpr char kNoShakeRight[] = "您没有发送窗口抖动的权限。";
-inline constexpr char kNoShakeTarget[] = "请选择一个有效用户。";
-inline constexpr char kShakeTooOften[] = "您发送窗口抖动过于频繁，请稍候再发。";
-inline constexpr char kVipOnly[] = "注册用户暂时无法使用此功能，请升级成VIP用户！";
+using refusal::kNoShakeRight;
+using refusal::kNoShakeTarget;
+using refusal::kShakeTooOften;
+using refusal::kVipOnly;
 inline constexpr char kNoDice[] = "本房间不允许掷骰子。";
 inline constexpr char kFavoriteAdded[] = "已将本房间加入收藏。";
 inline constexpr char kNoFreePublicMic[] = "本房间不允许自由排麦。";

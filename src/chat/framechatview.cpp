@@ -18,6 +18,7 @@
 #include "chat/framefont.h"
 #include "chat/htmlchatview.h"
 #include "chat/rollingtippanel.h"
+#include "common/chatlimits.h"
 #include "common/maskoffset.h"
 #include "ui_framechatview.h"
 
@@ -52,7 +53,7 @@ TframeChatView::TframeChatView(QWidget* parent)
   bsSkinSplitter1->setStretchFactor(0, 1);
   bsSkinSplitter1->setStretchFactor(1, 0);
   bsSkinSplitter1->setSizes({height(), kPrivateHeight});
-  hceChat->SetMaxLength(kInputMaxLength);
+  hceChat->SetMaxLength(kChatMaxLength);
   btnAutoReply->setProperty(kTag, 1);
   BuildMenus();
   BuildToolMore();

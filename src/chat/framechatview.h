@@ -38,8 +38,6 @@ class TframeChatView : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kInputMaxLength = 700;
-
   explicit TframeChatView(QWidget* parent = nullptr);
   ~TframeChatView() override;
 

@@ -10,6 +10,7 @@
 #include "chat/framechatview.h"
 #include "common/apppath.h"
 #include "common/gbk.h"
+#include "common/refusaltexts.h"
 #include "common/userfont.h"
 #include "common/webaddress.h"
 #include "media/userlistpanel.h"
@@ -25,8 +26,8 @@
 namespace {
 
 QString VipOnlyNotice() {
-  return QStringLiteral(
-      "<a href=\"\" target=\"_blank\">注册用户暂时无法使用此功能，请升级成VIP用户！</a>");
+  return QStringLiteral("<a href=\"\" target=\"_blank\">%1</a>")
+      .arg(QString::fromUtf8(refusal::kVipOnly));
 }
 
 // btnAutoReply's Tag: 1 while no automatic reply is on.
@@ -49,16 +50,16 @@ void TfrmRoom::frameChatViewbtnSendMsgClick() {
                                 TicksBetween(FLastSendTick, now), input->InputLength(),
                                 input->MaxLength())) {
     case rights::SendRefusal::Muted:
-      FrameNotice(QStringLiteral("您在本房间被禁止发言，请联系房主或巡管申请解禁。"));
+      FrameNotice(QString::fromUtf8(refusal::kMuted));
       return;
     case rights::SendRefusal::GuestWaiting:
-      FrameNotice(QStringLiteral("游客进房间十秒后才能发言!"));
+      FrameNotice(QString::fromUtf8(refusal::kGuestWaiting));
       return;
     case rights::SendRefusal::TooFast:
-      FrameNotice(QStringLiteral("对不起，您说话太快了，请坐下来休息会！"));
+      FrameNotice(QString::fromUtf8(refusal::kTooFast));
       return;
     case rights::SendRefusal::TooLong:
-      ShowMessageBox(this, QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("错误"),
+      ShowMessageBox(this, QString::fromUtf8(refusal::kTooLong), QStringLiteral("错误"),
                      TMsgIcon::Error);
       return;
     case rights::SendRefusal::None:
@@ -75,8 +76,8 @@ void TfrmRoom::frameChatViewSendChat(int userIDTo, const QString& nickNameTo, bo
   const TRoomInfo* room = RoomInfo();
   if (!me || !room) return;
   if (!rights::ChatAllowed(isStealthily, *room, me->Role())) {
-    ShowRoomNotice(isStealthily ? QStringLiteral("本房间不允许私聊！")
-                                : QStringLiteral("本房间不允许公聊！"));
+    ShowRoomNotice(
+        QString::fromUtf8(isStealthily ? refusal::kNoPrivateChat : refusal::kNoPublicChat));
     return;
   }
   Engine()->SendChatText(static_cast<uint32_t>(userIDTo), gbk::encode(nickNameTo).constData(),
@@ -92,13 +93,13 @@ void TfrmRoom::btnShakeSomeBodyClick() {
   const uint32_t now = FClock.Now();
   switch (rights::CheckShake(me->Role(), targetId, TicksBetween(FLastShakeTick, now))) {
     case rights::ShakeRefusal::NoRight:
-      ShowRoomNotice(QStringLiteral("您没有发送窗口抖动的权限。"));
+      ShowRoomNotice(QString::fromUtf8(refusal::kNoShakeRight));
       return;
     case rights::ShakeRefusal::NoTarget:
-      ShowRoomNotice(QStringLiteral("请选择一个有效用户。"));
+      ShowRoomNotice(QString::fromUtf8(refusal::kNoShakeTarget));
       return;
     case rights::ShakeRefusal::TooOften:
-      ShowRoomNotice(QStringLiteral("您发送窗口抖动过于频繁，请稍候再发。"));
+      ShowRoomNotice(QString::fromUtf8(refusal::kShakeTooOften));
       return;
     case rights::ShakeRefusal::None:
       break;
@@ -142,7 +143,7 @@ void TfrmRoom::ColorWordClick(QAction* item) {
   const TRoomInfo* room = RoomInfo();
   if (!room) return;
   if (!room->AllowColorWord()) {
-    ShowRoomNotice(QStringLiteral("本房间屏蔽了彩字功能。"));
+    ShowRoomNotice(QString::fromUtf8(refusal::kNoColorWord));
     return;
   }
   const qsizetype position = frameChatView->popColorWord->actions().indexOf(item);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/chatlimits.h"
 #include "room/clientengine.h"
 #include "room/roomrecords.h"
 
@@ -20,7 +21,7 @@ bool IsThousandSeriesVip(uint16_t vipKind);  // kinds 1000 to 1099
 constexpr uint32_t GuestWaitMs = 10000;
 constexpr uint32_t SendSpacingMs = 300;
 constexpr uint32_t ShakeSpacingMs = 10000;
-constexpr int ChatMaxLength = 700;
+constexpr int ChatMaxLength = kChatMaxLength;
 
 // Sending a chat line, checked in this order.
 enum class SendRefusal { None, Muted, GuestWaiting, TooFast, TooLong };
