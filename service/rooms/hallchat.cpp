@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "service/rooms/chathtmlcleaner.h"
 #include "service/rooms/hallhelpers.h"
 #include "service/rooms/roomtexts.h"
 
@@ -53,7 +54,7 @@ void RoomHall::Chat(Member& member, const vr::ChatRequest& request) {
   *line->mutable_from() = UserOf(member);
   line->set_whisper(whisper);
   line->set_auto_reply(request.auto_reply());
-  line->set_html(request.html());
+  line->set_html(CleanChatHtml(request.html()));
   if (target) {
     // The service's own record names the target, not the sender's claim.
     line->set_to_user_id(static_cast<uint32_t>(target->account.number));

@@ -7,7 +7,7 @@
 #include "chat/chatedit.h"
 #include "chat/framechatview.h"
 #include "chat/htmlchatview.h"
-#include "chat/htmlsanitizer.h"
+#include "common/htmlsanitizer.h"
 #include "common/gbk.h"
 #include "media/mickind.h"
 #include "media/userlistpanel.h"
