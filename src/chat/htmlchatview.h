@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "chat/htmlsanitizer.h"
+#include "common/htmlsanitizer.h"
 
 class QAction;
 class QKeyEvent;

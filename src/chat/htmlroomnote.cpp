@@ -8,8 +8,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "chat/htmlsanitizer.h"
 #include "common/apppath.h"
+#include "common/htmlsanitizer.h"
 
 // The note's page: no context menu, links lead nowhere, nothing is fetched
 // but local pictures below the program folder.

@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-#include "chat/htmlsanitizer.h"
 #include "common/apppath.h"
+#include "common/htmlsanitizer.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "chat/htmlsanitizer.h"
+#include "common/htmlsanitizer.h"
+
+#include "common/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,60 @@ TEST(ReleaseHtmlElement, WithoutSuchAnElementNothingChanges) {
 TEST(HtmlPlainText, DecodesEntitiesAndTurnsLineBreaksIntoLineFeeds) {
   EXPECT_EQ(HtmlPlainText("<b>a&amp;b</b><BR>&lt;c&gt;&#20013;<img src=x>"),
             QString("a&b\n<c>") + QChar(0x4E2D));
+}
+
+}  // namespace
+
+namespace {
+
+// Every '<' of a cleaned fragment begins a tag of the allow-list, an end
+// tag of one, or a comment: a raw '<' anywhere else is markup a reader
+// might take for a tag.
+bool EveryAngleOpensAllowedMarkup(const QString& clean) {
+  static const QRegularExpression allowed(
+      QStringLiteral(
+          "^<(!--|/?(font|a|img|br|hr|table|tr|td|th|b|i|u|s|strike|strong|em|small|big|sub|sup|"
+          "span|div|p|center|blockquote|pre|code|tt|nobr|ul|ol|li|thead|tbody|tfoot|h[1-6]|wbr|"
+          "cite|"
+          "q)[\\s/>])"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (qsizetype at = clean.indexOf('<'); at >= 0; at = clean.indexOf('<', at + 1)) {
+    if (!allowed.match(QStringView(clean).mid(at, 16)).hasMatch()) return false;
+  }
+  return true;
+}
+
+TEST(HtmlSanitizer, NoRawAngleSurvivesOutsideAnAllowedTag) {
+  const THtmlSanitizer sanitizer(kFolder);
+  // Found by the cleaner's fuzz target: an end tag without its '>' runs
+  // into a script-like tag and a split "<s/cript".
+  const QByteArray found = QByteArray::fromHex(
+      "3c6120687265663de76b643a313a32546f6d223e546f6d3c2f613c73637269707472653e6c30293c732f6372"
+      "69707467");
+  ASSERT_EQ(found.size(), 48);
+  const struct {
+    const char* name;
+    QString html;
+  } cases[] = {
+      {"the fuzzer's 48 bytes", gbk::decode(found)},
+      {"an end tag running into a tag", "<b>x</b<i>y</i>"},
+      {"an end tag running into a script", "<a>T</a<script>alert(1)</script>"},
+      {"an unknown tag after an end tag", "<u>x</u<foo>bar"},
+  };
+  for (const auto& c : cases) {
+    const QString clean = sanitizer.Clean(c.html);
+    EXPECT_TRUE(EveryAngleOpensAllowedMarkup(clean)) << c.name << ": " << clean.toStdString();
+    EXPECT_EQ(sanitizer.Clean(clean), clean) << c.name;
+  }
+}
+
+TEST(HtmlSanitizer, AStyleWithAnEscapeIsDropped) {
+  const THtmlSanitizer sanitizer(kFolder);
+  // CSS reads "\65" as 'e': the escape spells a forbidden word.
+  EXPECT_EQ(sanitizer.Clean("<span style=\"width:expr\\65ssion(alert(1))\">x</span>"),
+            "<span>x</span>");
+  EXPECT_EQ(sanitizer.Clean("<font style=\"color:red\">x</font>"),
+            "<font style=\"color:red\">x</font>");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "chat/htmlsanitizer.h"
+#include "common/htmlsanitizer.h"
 
 #include <QDir>
 #include <QHash>
