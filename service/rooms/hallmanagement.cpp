@@ -44,11 +44,11 @@ void RoomHall::Manage(Member& member, int action, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target) return Notify(member, texts::kTargetAway);
-  if (!rights::OutranksForManaging(member.role, target->role))
-    return Notify(member, texts::kTargetOutranks);
   const std::optional<MenuItem> item = rights::ManageItemOf(action);
   if (!item) return;
   if (!MenuAllows(member, room, *target, *item)) return Notify(member, texts::kNoRight);
+  if (!rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   const auto kind = static_cast<TManageAction>(action);
   if (kind != TManageAction::Kick)
     FStore.AddToBlacklist(room.record.number, target->account.number);
@@ -65,9 +65,9 @@ void RoomHall::MuteUser(Member& member, const vr::MuteRequest& request) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, request.user_id());
   if (!target) return Notify(member, texts::kTargetAway);
+  if (!MenuAllows(member, room, *target, MenuItem::BanChat)) return Notify(member, texts::kNoRight);
   if (!rights::OutranksForManaging(member.role, target->role))
     return Notify(member, texts::kTargetOutranks);
-  if (!MenuAllows(member, room, *target, MenuItem::BanChat)) return Notify(member, texts::kNoRight);
   if (request.mute()) {
     const uint32_t ms =
         std::min(request.duration_ms() == 0 ? kOneDayMs : request.duration_ms(), kOneDayMs);

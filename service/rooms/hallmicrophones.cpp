@@ -91,7 +91,7 @@ void RoomHall::RequestMic(Member& member, int kind) {
   const uint32_t userId = static_cast<uint32_t>(member.account.number);
   if (member.micState > 0) return;
   if (kind == mickind::kPublic) {
-    if (!room.record.switches.FreePublicMic() && !rights::IsManagerRank(member.role)) {
+    if (!rights::MayQueueForPublicMic(room.record.switches.FreePublicMic(), member.role)) {
       return Notify(member, texts::kNoFreePublicMic);
     }
     if (std::find(room.micQueue.begin(), room.micQueue.end(), userId) != room.micQueue.end()) {
@@ -165,10 +165,10 @@ void RoomHall::DropFromMic(Member& member, uint32_t targetId) {
   LiveRoom& room = *RoomOf(member);
   Member* target = MemberIn(room, targetId);
   if (!target || target->micState <= 0) return;
-  if (target != &member && !rights::OutranksForManaging(member.role, target->role))
-    return Notify(member, texts::kTargetOutranks);
   const MenuItem item = IsPublicMic(target->micState) ? MenuItem::AddMic : MenuItem::CancelPriMic;
   if (!MenuAllows(member, room, *target, item)) return Notify(member, texts::kNoRight);
+  if (target != &member && !rights::OutranksForManaging(member.role, target->role))
+    return Notify(member, texts::kTargetOutranks);
   LeaveMic(*target);
 }
 

@@ -117,16 +117,17 @@ class FaultRanks : public halltest::RoomHallTest {
     return false;
   }
 
-  bool ToldOutranked(SessionId own) {
+  bool Told(SessionId own, const char* text) {
     const auto found = FOutbox.received.find(own);
     if (found == FOutbox.received.end()) return false;
     for (const vr::ServerMessage& message : found->second) {
-      if (message.has_notice() &&
-          NoticeText(message) == QString::fromUtf8(rooms::texts::kTargetOutranks))
-        return true;
+      if (message.has_notice() && NoticeText(message) == QString::fromUtf8(text)) return true;
     }
     return false;
   }
+  bool ToldOutranked(SessionId own) { return Told(own, rooms::texts::kTargetOutranks); }
+  // Those without the right at all hear that instead.
+  bool Refused(SessionId own) { return ToldOutranked(own) || Told(own, rooms::texts::kNoRight); }
 };
 
 TEST_F(FaultRanks, EveryManagingActionAgainstAnEqualOrHigherRankIsRefused) {
@@ -149,7 +150,7 @@ TEST_F(FaultRanks, EveryManagingActionAgainstAnEqualOrHigherRankIsRefused) {
         FOutbox.received.clear();
         FHall->Received(ownSession, MessageOf(action.action, target));
         if (ownRole <= targetRole) {
-          EXPECT_TRUE(ToldOutranked(ownSession));
+          EXPECT_TRUE(Refused(ownSession));
           EXPECT_FALSE(TargetTouched(targetSession));
           ++refusals;
         } else {
@@ -171,7 +172,7 @@ TEST_F(FaultRanks, ADeputyCannotKickTheOwnerOfTheRoom) {
   FStore->SaveRoom(room);
   const SessionId ownerSession = Enter(owner, "pw");
   const SessionId deputySession = Enter(deputy, "pw");
-  for (const Action action : {Action::Kick, Action::KickAndBlockIp, Action::Mute}) {
+  for (const Action action : {Action::Kick, Action::KickAndBlacklist, Action::Mute}) {
     FHall->Received(deputySession, MessageOf(action, owner));
     EXPECT_TRUE(ToldOutranked(deputySession));
     EXPECT_FALSE(TargetTouched(ownerSession));

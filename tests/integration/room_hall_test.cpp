@@ -3,6 +3,7 @@
 
 #include "common/proto/roomswitchwire.h"
 #include "room_hall_fixture.h"
+#include "service/rooms/roomtexts.h"
 
 namespace {
 
@@ -243,8 +244,9 @@ struct RightsCase {
   bool allowed;
 };
 
-// The service does what the client's user menu offers, no more and no
-// less: there is no rank between the two members, only the own rights.
+// The service does what the client's user menu offers, no more, and only
+// against a member of lower rank: the menu keeps its own rules, the rank
+// is the service's protection.
 TEST_F(RoomHallTest, TheServiceAllowsExactlyWhatTheUserMenuOffers) {
   const RightsCase cases[] = {
       {"a room manager kicks another", 30, 1010, 30, Ask::Kick, true},
@@ -263,6 +265,9 @@ TEST_F(RoomHallTest, TheServiceAllowsExactlyWhatTheUserMenuOffers) {
       {"a room manager of VIP kind 1090 blocks an address", 30, 1090, 30, Ask::KickAndBlockIp,
        true},
       {"a patrol blocks an address", 70, 1060, 255, Ask::KickAndBlockIp, true},
+      {"a room manager kicks a registered user", 30, 1010, 1, Ask::Kick, true},
+      {"a room manager mutes a registered user", 30, 1010, 1, Ask::Mute, true},
+      {"a patrol blocks a room manager's address", 70, 1060, 30, Ask::KickAndBlockIp, true},
       {"a site master kicks himself", 255, 1080, -1, Ask::Kick, false},
       {"a site master mutes himself", 255, 1080, -1, Ask::Mute, false},
   };
@@ -310,8 +315,11 @@ TEST_F(RoomHallTest, TheServiceAllowsExactlyWhatTheUserMenuOffers) {
         done = FOutbox.disconnected == std::vector<SessionId>({target});
         break;
     }
-    EXPECT_EQ(done, c.allowed) << "the service";
+    const bool outranks = c.targetRole >= 0 && c.ownRole > c.targetRole;
+    EXPECT_EQ(done, c.allowed && outranks) << "the service";
     EXPECT_EQ(LastNotice(own) == QStringLiteral("您没有执行此操作的权限。"), !c.allowed);
+    EXPECT_EQ(LastNotice(own) == QString::fromUtf8(rooms::texts::kTargetOutranks),
+              c.allowed && !outranks);
   }
 }
 
