@@ -13,6 +13,11 @@
 #include "gifts/giftquantity.h"
 #include "ui_frmsimplegift.h"
 
+namespace {
+// Read and written on the GUI thread only.
+TfrmSimpleGift* gProgramWindow = nullptr;
+}  // namespace
+
 TfrmSimpleGift::TfrmSimpleGift(TGiftInfoManager& gifts, const QString& pictureFolder,
                                QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
@@ -36,7 +41,13 @@ TfrmSimpleGift::TfrmSimpleGift(TGiftInfoManager& gifts, const QString& pictureFo
   connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
 }
 
-TfrmSimpleGift::~TfrmSimpleGift() = default;
+TfrmSimpleGift::~TfrmSimpleGift() {
+  if (gProgramWindow == this) gProgramWindow = nullptr;
+}
+
+TfrmSimpleGift* TfrmSimpleGift::Program() { return gProgramWindow; }
+
+void TfrmSimpleGift::SetProgram(TfrmSimpleGift* window) { gProgramWindow = window; }
 
 void TfrmSimpleGift::ShowAt(const QPoint& screenPoint) {
   move(screenPoint);

@@ -30,6 +30,11 @@ class TfrmSimpleGift : public QWidget {
   TfrmSimpleGift(TGiftInfoManager& gifts, const QString& pictureFolder, QWidget* parent = nullptr);
   ~TfrmSimpleGift() override;
 
+  // The program's quick gift window, made at start-up; nullptr when there
+  // is none. A window set here is unset when it is destroyed.
+  static TfrmSimpleGift* Program();
+  static void SetProgram(TfrmSimpleGift* window);
+
   // The window with its top left corner at the screen point.
   void ShowAt(const QPoint& screenPoint);
   // The gifts of each place, collected at the first showing after the

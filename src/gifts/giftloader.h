@@ -7,9 +7,11 @@
 
 class TGiftInfoManager;
 
-// The lists, relative to the program folder.
-inline const QString kRoomGiftList = QStringLiteral("GiftItem/gift.xml");
-inline const QString kWorldGiftList = QStringLiteral("GiftItem/WorldGift.xml");
+// The folder of the lists and the gift pictures, and the lists, relative to
+// the program folder.
+inline const QString kGiftFolder = QStringLiteral("GiftItem/");
+inline const QString kRoomGiftList = kGiftFolder + QStringLiteral("gift.xml");
+inline const QString kWorldGiftList = kGiftFolder + QStringLiteral("WorldGift.xml");
 
 // Marks both catalogues as loading (call it on their thread) and returns the
 // loader thread's work: each list that exists is loaded into its catalogue,

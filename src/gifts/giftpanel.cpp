@@ -30,8 +30,10 @@ TGiftPanel::TGiftPanel(QWidget* parent)
   lblScore = ui->lblScore;
   lnkExchange = ui->lnkExchange;
   lnkMyGift = ui->lnkMyGift;
+  // The tab's width is its whole width, its border included.
   pgcGift->setStyleSheet(
-      QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; }").arg(kTabWidth));
+      QStringLiteral("QTabBar::tab { width: %1px; padding: 3px 0px; margin-right: 0px; }")
+          .arg(kTabWidth - 2));
 
   for (int tab = 0; tab < kGiftCategoryCount; ++tab) {
     auto* list = new TGiftIconList(FHint, &GiftPanelHint, pgcGift->widget(tab));

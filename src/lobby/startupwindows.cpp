@@ -1,9 +1,26 @@
 #include "lobby/startupwindows.h"
 
+#include "common/apppath.h"
+#include "gifts/frmsimplegift.h"
+#include "gifts/giftloader.h"
+#include "room/catalogues.h"
+
 TStartupWindows::TSetup TStartupWindows::TSetup::ForProgram() {
   TSetup setup;
   setup.Hall = TfrmHall::TSetup::ForProgram();
   setup.Login = TfrmLogin::TSetup::ForProgram();
+  if (TCatalogues* catalogues = ProgramCatalogues()) {
+    // Marked as loading now, before the lobby starts the loader thread and
+    // before any room could read them.
+    setup.Hall.LoadGiftCatalogues =
+        PrepareGiftCatalogueLoad(catalogues->RoomGifts, catalogues->WorldGifts, AppPath());
+    setup.CreateQuickGiftWindow = [catalogues]() -> std::unique_ptr<QWidget> {
+      auto window =
+          std::make_unique<TfrmSimpleGift>(catalogues->RoomGifts, AppPath() + kGiftFolder);
+      TfrmSimpleGift::SetProgram(window.get());
+      return window;
+    };
+  }
   return setup;
 }
 

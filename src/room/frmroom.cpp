@@ -184,6 +184,7 @@ void TfrmRoom::TakeControls() {
 }
 
 void TfrmRoom::WirePanels() {
+  WireGifts();
   WireVideoPanels();
   WireUserList();
   WireChatFrame();

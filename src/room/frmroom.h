@@ -10,6 +10,7 @@
 //   frmroomusermenu.cpp    the user list's menu and the chat links
 //   frmroomvideo.cpp       the video panels, the private microphone
 //                          windows, the own microphone and its viewers
+//   frmroomgifts.cpp       the gift panel, the gift forms, the balances
 //   frmroomseals.cpp       the seals, the gift statistics of the visit
 //                          and the picture legend
 //   frmroommanagement.cpp  the room settings, the notices, the user
@@ -48,6 +49,14 @@ class TPersonMicManage;
 class TPriMicMng;
 class TAVWizardForm;
 class TfrmExpertSettings;
+class TGiftPanel;
+class TfrmGiftAttachMessage;
+class TfrmGiftXianNv;
+class TfrmGiveCheque;
+class TfrmExchangeMoney;
+class TfrmSimpleGift;
+class TfrmWorldGiftProp;
+struct TGiftInfo;
 class TfrmRoomInfo;
 class TfrmRoomNotice;
 class TfrmSystemNotice;
@@ -156,8 +165,31 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void AutoReplyClick(QAction* item);
   void popShortCutReplyPopup();
   void QuickPhraseClick(QAction* item);
-  // A user picked to be given a gift (chat views, user list).
+  // A user picked to be given a gift (chat views, user list, video
+  // panels, user menu); the own user is never a recipient.
   void SelectGiftRecipient(int userId, const QString& nickName);
+
+  // Gifts. The gift panel's requests, the gift forms (made on first use
+  // and kept; the exchange window is made each time) and the video
+  // panels' gift buttons.
+  void GiveGiftClick(int userIdTo, int giftId, int giftCount);
+  void GiveChequeClick(int userIdTo, const QString& nickName, const TGiftInfo* gift);
+  void GiveFairyGiftClick();
+  void ExchangeClick();
+  void ShowMessageGiftForm(int userId, const QString& nickName);
+  void ShowWorldGiftForm(int userId, const QString& nickName);
+  void VideoGiveGift(int userId);
+  void VideoSelectGift(const QPoint& screenPoint);
+  TfrmGiveCheque* GiveChequeForm() const;
+  TfrmGiftXianNv* GiftXianNvForm() const;
+  TfrmGiftAttachMessage* GiftAttachMessageForm() const;
+  TfrmWorldGiftProp* WorldGiftPropForm() const;
+  TfrmSimpleGift* QuickGiftForm() const;
+  // The gift panel's group gift and "消费明细" open windows of their own;
+  // their code sets what opens them, and hears the own coins change.
+  void SetGroupGiftOpener(std::function<void()> opener) { FGroupGiftOpener = std::move(opener); }
+  void SetMyGiftOpener(std::function<void()> opener) { FMyGiftOpener = std::move(opener); }
+  void SetOnCoinsChanged(std::function<void(int)> onCoins) { FOnCoinsChanged = std::move(onCoins); }
   void btnLookMeClick();
   void btnAddCardsClick();
   void MicRequest(int kind);
@@ -272,6 +304,7 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   TUserListPanel* pnlUserList;
   QPushButton* btnLookMe;
   QWidget* pnlGift;
+  TGiftPanel* GiftPanel = nullptr;
   QWidget* pnlHorn;
   THtmlChatView* ChatHorn;
   QWidget* pnlHornBar;
@@ -293,6 +326,8 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void BuildSystemMenu();
   void BuildUserMenu();
   void WirePanels();
+  void WireGifts();
+  std::function<void(int, int, int, const QString&)> GiftSender(bool world);
   void WireUserList();
   void WireChatFrame();
   void WireVideoPanels();
@@ -349,6 +384,15 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QMenu* FSystemMenu = nullptr;
   int FFlashCount = 0;
   QByteArray FGiftUnit;
+  QPointer<TfrmGiveCheque> FGiveCheque;
+  QPointer<TfrmGiftXianNv> FGiftXianNv;
+  QPointer<TfrmGiftAttachMessage> FGiftAttachMessage;
+  QPointer<TfrmWorldGiftProp> FWorldGiftProp;
+  QPointer<TfrmExchangeMoney> FExchangeForm;
+  QPointer<TfrmSimpleGift> FQuickGift;
+  std::function<void()> FGroupGiftOpener;
+  std::function<void()> FMyGiftOpener;
+  std::function<void(int)> FOnCoinsChanged;
   std::array<TframeAVShow*, 3> FVideoPanels{};
   QPointer<TframeAVShow> FMyVideoPanel;
   std::unique_ptr<TPriMicMng> FPriMicMng;

@@ -198,11 +198,6 @@ void TfrmRoom::QuickPhraseClick(QAction* item) {
   frameChatViewbtnSendMsgClick();
 }
 
-void TfrmRoom::SelectGiftRecipient(int, const QString&) {
-  // The gift panel will take any user but the own one as its recipient; the
-  // room has no gift panel yet, so the pick goes nowhere.
-}
-
 void TfrmRoom::btnLookMeClick() { pnlUserList->ShowUser(static_cast<int>(FLoginInfo.UserID)); }
 
 void TfrmRoom::btnAddCardsClick() {

@@ -13,6 +13,7 @@
 #include "chat/rollingtippanel.h"
 #include "common/gbk.h"
 #include "common/maskoffset.h"
+#include "gifts/giftpanel.h"
 #include "media/framecontrol.h"
 #include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
@@ -30,8 +31,6 @@ constexpr uint32_t kShakeLimitMs = 2000;
 constexpr int kShakeStepPx = 3;
 
 }  // namespace
-
-void TfrmRoom::OnBalance(int32_t, int32_t) {}
 
 void TfrmRoom::OnTicker(const char* text, int32_t amount) {
   TRollingTipPanel* ticker =
@@ -58,6 +57,7 @@ void TfrmRoom::OnUserEnter(uint32_t userId, const char* nickName, int16_t face, 
 void TfrmRoom::OnUserLeave(uint32_t userId) {
   pnlUserList->RemoveUser(static_cast<int>(userId));
   frameChatView->RemoveChatTarget(static_cast<int>(userId));
+  GiftPanel->RemoveRecipient(static_cast<int>(userId));
   if (FPersonMicManage->Contains(userId)) {
     FPersonMicManage->RemoveViewer(userId);
     RefreshPersonMicForm();
@@ -81,6 +81,7 @@ void TfrmRoom::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
   pnlUserList->SetUserNameFace(static_cast<int>(userId), nick, face);
   if (IsOwn(static_cast<int>(userId))) lbName->setText(nick);
   frameChatView->RenameChatTarget(static_cast<int>(userId), nick);
+  GiftPanel->RenameRecipient(static_cast<int>(userId), nick);
   RenameUserVideo(static_cast<int>(userId), nick);
 }
 
@@ -133,13 +134,6 @@ void TfrmRoom::TimerShakeTimer() {
   }
   FShakeTimer.stop();
   setGeometry(FShakeRect);
-}
-
-bool TfrmRoom::QueryTopGift(int32_t) { return false; }
-
-const char* TfrmRoom::QueryGiftUnit(int32_t) {
-  FGiftUnit = gbk::encode(QStringLiteral("个"));
-  return FGiftUnit.constData();
 }
 
 void TfrmRoom::OnCityTitlesReset() { pnlUserList->ResetCityTitles(); }

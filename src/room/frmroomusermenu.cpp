@@ -9,6 +9,7 @@
 #include "chat/htmlchatview.h"
 #include "common/gbk.h"
 #include "common/htmlsanitizer.h"
+#include "gifts/giftpanel.h"
 #include "media/mickind.h"
 #include "media/userlistpanel.h"
 #include "room/frmroom.h"
@@ -88,6 +89,9 @@ void TfrmRoom::BuildUserMenu() {
   world->setParent(popUserList);
   world->setVisible(false);
   world->setData(-1);
+  connect(world, &QAction::triggered, this, [this] {
+    if (const TRoomUser* u = pnlUserList->SelectedUser()) ShowWorldGiftForm(u->UserID, u->NickName);
+  });
   connect(popUserList, &QMenu::aboutToShow, this, &TfrmRoom::popUserListPopup);
   connect(popUserList, &QMenu::triggered, this, &TfrmRoom::UserMenuItemClick);
 }
@@ -186,9 +190,12 @@ void TfrmRoom::UserMenuItemClick(QAction* action) {
     case MenuItem::ClearSeal:
       ShowClearSeal(u->UserID, u->NickName);
       break;
-    // The gift forms open from these items once the window has them.
     case MenuItem::SelectGiveUser:
+      if (!own) GiftPanel->AddRecipient(u->UserID, u->NickName);
+      break;
     case MenuItem::GiftAttachMessage:
+      ShowMessageGiftForm(u->UserID, u->NickName);
+      break;
     case MenuItem::Count:
       break;
   }

@@ -74,6 +74,8 @@ void TfrmRoom::WireVideoPanel(TframeAVShow* panel) {
   });
   connect(panel, &TframeAVShow::OnFindUserInUserList, this,
           [this](int id, const QString&) { pnlUserList->ShowUser(id); });
+  connect(panel, &TframeAVShow::OnGiveGift, this, &TfrmRoom::VideoGiveGift);
+  connect(panel, &TframeAVShow::OnSelectGift, this, &TfrmRoom::VideoSelectGift);
 }
 
 QByteArray TfrmRoom::MediaTicket(uint32_t streamUserId) {
