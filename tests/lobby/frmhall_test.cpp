@@ -554,7 +554,7 @@ TEST_F(HallTest, ShowingTheLobbyTitlesTheApplicationAndFillsTheDirectory) {
   Hall().show();
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), Hall().windowTitle());
   EXPECT_TRUE(Hall().NavigateManager()->Started());
-  QTRY_COMPARE(Hall().lstNavigate()->count(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Hall().lstNavigate()->count() == 1; }, 5000));
   EXPECT_EQ(Hall().lbCount()->text(), "7");
   EXPECT_EQ(Hall().lstNavigate()->item(0)->text(), "A");
 }

@@ -155,7 +155,7 @@ TEST_F(NavigateMerge, TheWorkersAnswerIsMergedOnTheGuiThread) {
   Answer = Document("5", {Area(9, QStringLiteral("欢乐大厅"), 5)});
   Manager.Start();
   EXPECT_TRUE(Manager.Started());
-  QTRY_COMPARE(List.count(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List.count() == 1; }, 5000));
   EXPECT_EQ(List.item(0)->text(), QStringLiteral("欢乐大厅"));
   EXPECT_EQ(Total.text(), "5");
   EXPECT_GE(Fetches.load(), 1);
@@ -173,7 +173,7 @@ TEST(NavigateWorker, AFailedFetchHandsNothingOver) {
           return std::nullopt;
         });
     worker.Wake("http://h/");
-    QTRY_COMPARE(fetches.load(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetches.load() == 1; }, 5000));
   }
   QCoreApplication::processEvents();
   EXPECT_EQ(arrived, 0);

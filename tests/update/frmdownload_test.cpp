@@ -248,7 +248,7 @@ TEST_F(DownloadService, AWholeFileArrivesWithStartedProgressCompleteAndEnded) {
   std::strcpy(task.Source, Address("/whole").toUtf8().constData());
   const uint32_t handle = helper.Service()->StartDownload(task);
   ASSERT_NE(handle, 0u);
-  QTRY_VERIFY_WITH_TIMEOUT(window.Ended(), 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Ended(); }, 20000));
   EXPECT_EQ(window.Messages.front(), std::make_pair(int(dmStarted), int64_t{300000}));
   EXPECT_EQ(window.Messages[window.Messages.size() - 3].first, dmProgress);
   EXPECT_EQ(window.Messages[window.Messages.size() - 3].second, 300000);
@@ -268,7 +268,7 @@ TEST_F(DownloadService, ATransferCutHalfWayEndsInFailureAndLeavesNoFile) {
   std::strcpy(task.Folder, (FDir.path() + "/").toUtf8().constData());
   std::strcpy(task.Source, Address("/half").toUtf8().constData());
   ASSERT_NE(helper.Service()->StartDownload(task), 0u);
-  QTRY_VERIFY_WITH_TIMEOUT(window.Ended(), 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Ended(); }, 20000));
   EXPECT_EQ(window.Messages.back(), std::make_pair(int(dmEnded), int64_t{0}));
   for (const auto& message : window.Messages) EXPECT_NE(message.first, dmComplete);
   EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());

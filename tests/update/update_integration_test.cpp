@@ -70,7 +70,8 @@ class UpdateThroughService : public ::testing::Test {
     setup.PublicKeyHex = publicKey;
     window = std::make_unique<TfrmDownload>(setup);
     window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(window->Finished() || !Boxes.Shown().isEmpty(), kWaitMs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->Finished() || !Boxes.Shown().isEmpty(); }, kWaitMs));
   }
 
   QString FOldAppPath;
