@@ -17,6 +17,7 @@
 #include <QtMath>
 #include <cstdio>
 
+#include "common/names.h"
 #include "emotionpictures.h"
 #include "gifencoder.h"
 #include "giftpictures.h"
@@ -424,6 +425,11 @@ QImage MicButtonFace(int state) {
   return image;
 }
 
+QImage ManagerMark();
+
+// The legend of every picture the user list shows: the rank badges, the
+// gift stars, then the microphone column (camera, the four microphones),
+// the muted head, the manager mark and a seal.
 QImage Legend() {
   QImage image(509, 420, QImage::Format_ARGB32_Premultiplied);
   PaintWarmBackground(image, 3);
@@ -436,27 +442,63 @@ QImage Legend() {
   for (const Group& g : RankGroups())
     if (!g.title.isEmpty()) shown.append(g);
   const int rows = (int(shown.size()) + 1) / 2;
-  const double rowHeight = 340.0 / rows;
-  p.setFont(CjkFont(14));
+  const double rowHeight = 266.0 / rows;
+  p.setFont(CjkFont(13));
   for (int i = 0; i < shown.size(); ++i) {
-    const double x = 18 + (i / rows) * 248, y = 12 + (i % rows) * rowHeight;
-    p.drawImage(QPointF(x, y + (rowHeight - 26) / 2), Badge(shown[i].style, 26, 1));
+    const double x = 18 + (i / rows) * 248, y = 10 + (i % rows) * rowHeight;
+    p.drawImage(QPointF(x, y + (rowHeight - 18) / 2), Badge(shown[i].style, 18, 1));
     p.setPen(kBlueDark);
-    p.drawText(QRectF(x + 36, y, 206, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, shown[i].title);
+    p.drawText(QRectF(x + 28, y, 214, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, shown[i].title);
   }
   // The gift stars share one badge.
   Group stars{};
   for (const Group& g : RankGroups())
     if (g.first == 107) stars = g;
-  const double y = 12 + rows * rowHeight + 6;
-  p.setPen(QPen(QColor(46, 109, 180, 80), 1));
-  p.drawLine(QPointF(18, y - 3), QPointF(490, y - 3));
-  p.drawImage(QPointF(18, y + 16), Badge(stars.style, 26, 1));
+  const QPen rule(QColor(46, 109, 180, 80), 1);
+  double y = 10 + rows * rowHeight + 4;
+  p.setPen(rule);
+  p.drawLine(QPointF(18, y - 2), QPointF(490, y - 2));
+  p.drawImage(QPointF(18, y + 11), Badge(stars.style, 20, 1));
   QStringList names = kStarNames.values();
   p.setPen(kBlueDark);
-  p.drawText(QRectF(54, y, 440, 28), Qt::AlignLeft | Qt::AlignVCenter, names.mid(0, 4).join("  "));
-  p.drawText(QRectF(54, y + 28, 440, 28), Qt::AlignLeft | Qt::AlignVCenter,
+  p.drawText(QRectF(46, y, 440, 21), Qt::AlignLeft | Qt::AlignVCenter, names.mid(0, 4).join("  "));
+  p.drawText(QRectF(46, y + 21, 440, 21), Qt::AlignLeft | Qt::AlignVCenter,
              names.mid(4).join("  "));
+  // The other pictures of a row, as the list draws them.
+  y += 48;
+  p.setPen(rule);
+  p.drawLine(QPointF(18, y - 2), QPointF(490, y - 2));
+  const QVector<QImage> cells = LevelCells();
+  struct Item {
+    QImage picture;
+    QString text;
+  };
+  const QVector<Item> items = {
+      {cells[41], QStringLiteral("摄像头")},       {cells[42], MicKindName(1)},
+      {cells[43], MicKindName(2)},                 {cells[44], MicKindName(3)},
+      {cells[45], MicKindName(4)},                 {cells[39], QStringLiteral("被禁言")},
+      {ManagerMark(), QStringLiteral("房间管理员")},
+  };
+  p.setFont(CjkFont(12));
+  for (int i = 0; i < items.size(); ++i) {
+    const double x = 18 + (i % 2) * 248, top = y + (i / 2) * 20;
+    p.drawImage(QPointF(x + (18 - items[i].picture.width()) / 2.0,
+                        top + (20 - items[i].picture.height()) / 2.0),
+                items[i].picture);
+    p.setPen(kBlueDark);
+    p.drawText(QRectF(x + 26, top, 216, 20), Qt::AlignLeft | Qt::AlignVCenter, items[i].text);
+  }
+  // A seal sits at the right end of the nickname.
+  const double sealTop = y + 3 * 20;
+  p.setPen(QPen(QColor(214, 40, 40), 1.4));
+  p.setBrush(QColor(255, 226, 220, 220));
+  p.drawRoundedRect(QRectF(266 + 0.7, sealTop + 1.7, 38, 16.6), 4, 4);
+  p.setFont(CjkFont(10, true));
+  p.drawText(QRectF(266, sealTop + 1, 40, 18), Qt::AlignCenter, QStringLiteral("印章"));
+  p.setFont(CjkFont(12));
+  p.setPen(kBlueDark);
+  p.drawText(QRectF(312, sealTop, 180, 20), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("昵称后的印章"));
   return image;
 }
 
