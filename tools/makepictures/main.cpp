@@ -474,9 +474,12 @@ QImage Legend() {
     QString text;
   };
   const QVector<Item> items = {
-      {cells[41], QStringLiteral("摄像头")},       {cells[42], MicKindName(1)},
-      {cells[43], MicKindName(2)},                 {cells[44], MicKindName(3)},
-      {cells[45], MicKindName(4)},                 {cells[39], QStringLiteral("被禁言")},
+      {cells[41], QStringLiteral("摄像头")},
+      {cells[42], MicKindName(1)},
+      {cells[43], MicKindName(2)},
+      {cells[44], MicKindName(3)},
+      {cells[45], MicKindName(4)},
+      {cells[39], QStringLiteral("被禁言")},
       {ManagerMark(), QStringLiteral("房间管理员")},
   };
   p.setFont(CjkFont(12));
