@@ -38,6 +38,9 @@ void TfrmRoom::LoadRoomSeals() {
 }
 
 void TfrmRoom::WireSealsAndGifts() {
+  SetGroupGiftOpener([this] { ShowGroupGift(); });
+  SetMyGiftOpener([this] { MyGiftClick(); });
+  SetOnCoinsChanged([this](int coins) { GroupGiftCoins(coins); });
   if (QAction* legend = frameChatView->popIcoInfo->actions().value(0)) {
     connect(legend, &QAction::triggered, this, &TfrmRoom::IcoInfoClick);
   }

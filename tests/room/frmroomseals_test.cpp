@@ -7,6 +7,7 @@
 
 #include "frmroomfixture.h"
 #include "gifts/frmclearseal.h"
+#include "gifts/frmgivegroupgift.h"
 #include "gifts/frmicoinfo.h"
 #include "gifts/frmmygift.h"
 #include "gifts/frmseal.h"
@@ -126,6 +127,26 @@ TEST_F(RoomSealTest, GiftRecordsGoToTheGivenOrReceivedListAndRefillTheOpenWindow
   EXPECT_EQ(mine->lvReceive->topLevelItemCount(), 3) << "refilled while showing";
   mine->close();
   EXPECT_EQ(Room->MyGiftForm(), mine) << "the room's window is only hidden";
+}
+
+TEST_F(RoomSealTest, TheGroupGiftWindowListsTheRoomAndGivesOneGiftAUser) {
+  TfrmRoom* room = Enter();
+  AddSealed(21, QStringLiteral("阿强"), -1);
+  AddSealed(22, QStringLiteral("小红"), -1);
+  room->ShowGroupGift();
+  TfrmGiveGroupGift* group = room->GroupGiftForm();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isVisible());
+  EXPECT_EQ(group->RowCount(), 2);
+  EXPECT_EQ(group->UserMoney(), W->Me.Coins());
+  room->OnBalance(777, 5);
+  EXPECT_EQ(group->UserMoney(), 777);
+  emit group->OnGiveGroupGift(21, 101, 5);
+  emit group->OnGiveGroupGift(22, 101, 5);
+  EXPECT_TRUE(W->Called("GiveGift 21 101 5  0"));
+  EXPECT_TRUE(W->Called("GiveGift 22 101 5  0"));
+  room->ShowGroupGift();
+  EXPECT_EQ(room->GroupGiftForm(), group) << "made once";
 }
 
 TEST_F(RoomSealTest, TheLegendItemShowsThePictureLegend) {
