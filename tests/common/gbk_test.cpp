@@ -30,3 +30,12 @@ TEST(Gbk, UnmappableCharactersBecomeQuestionMarksAndBadBytesDoNotCrash) {
   EXPECT_EQ(gbk::decodeZeroTerminated("ab\0cd", 5), QStringLiteral("ab"));
   EXPECT_EQ(gbk::decodeZeroTerminated("abcd", 2), QStringLiteral("ab"));
 }
+
+TEST(Gbk, TheFirstLeadByteStartsATwoByteCharacter) {
+  // 丂 is 81 40, the first character of the code.
+  const QString two = QString::fromUtf8("丂丂");
+  ASSERT_EQ(gbk::encode(two), QByteArray("\x81\x40\x81\x40"));
+  EXPECT_EQ(gbk::cutBytes(QByteArray("\x81\x40\x81\x40"), 3), QByteArray("\x81\x40"));
+  EXPECT_EQ(gbk::cut(two, 3), QString::fromUtf8("丂"));
+  EXPECT_EQ(gbk::cut(two, 1), QString());
+}

@@ -446,3 +446,14 @@ TEST(UserListDrawing, StripesColoursAndAPicture) {
   u.IsHidden = true;
   EXPECT_EQ(TUserListDelegate::TextColor(u), QColor(2, 154, 55));
 }
+
+TEST(UserListPictures, TheLastFaceAndARoleOverAStarKeepTheirPictures) {
+  TUserListPanel panel;
+  Add(panel, {.id = 1, .face = 38});
+  Add(panel, {.id = 2, .role = 70, .star = 2019});
+  EXPECT_EQ(panel.FindUser(1)->Icons[ucHead], TIconAnim::Static(38));
+  // The role decides the rank picture; a star kind comes before it.
+  const TRoomUser* patrol = panel.FindUser(2);
+  const TIconAnim rank = IsPremiumRoomUser(*patrol) ? patrol->Icons[ucHead] : patrol->Icons[ucRank];
+  EXPECT_EQ(rank, Anim(135));
+}

@@ -44,6 +44,14 @@ TEST_F(RoomTest, CreationFailsWithoutAnEngine) {
   EXPECT_EQ(TfrmRoom::Create(&Lobby, Hint, std::make_unique<TFakeEngineSource>(W), Clock), nullptr);
 }
 
+TEST_F(RoomTest, TheReconnectionIntervalIsFifteenSecondsUntilTheLobbySetsIt) {
+  TfrmRoom* room = TfrmRoom::Create(&Lobby, Hint, std::make_unique<TFakeEngineSource>(W), Clock);
+  Room = room;
+  ASSERT_NE(room, nullptr);
+  room->SetOnClosed([this](TfrmRoom*) { ++Closed; });
+  EXPECT_EQ(room->tmrReConnect().interval(), 15000);
+}
+
 TEST_F(RoomTest, CreationRegistersTheSinkAndConnectsInOrder) {
   TfrmRoom* room = Make();
   ASSERT_NE(room, nullptr);
