@@ -2,6 +2,8 @@
 
 #include "service/rooms/roomhall.h"
 
+#include <algorithm>
+#include <climits>
 #include <random>
 
 #include "service/rooms/chathtmlcleaner.h"
@@ -21,9 +23,12 @@ void RoomHall::Chat(Member& member, const vr::ChatRequest& request) {
   const uint32_t sinceLast = member.hasChatted && FOptions.enforceChatSpacing
                                  ? TicksBetween(member.lastChatTick, now)
                                  : UINT32_MAX;
-  const int length = request.html().size() > FOptions.maxChatBytes ? 2 : 0;
-  switch (rights::CheckSendChat(member.muted, member.role, TicksBetween(member.enteredTick, now),
-                                sinceLast, length, 1)) {
+  // The service measures the line in bytes of HTML, the input in its own
+  // length: each against its own limit.
+  const int length = static_cast<int>(std::min<size_t>(request.html().size(), INT_MAX));
+  switch (rights::CheckSendChat(
+      member.muted, member.role, TicksBetween(member.enteredTick, now), sinceLast, length,
+      static_cast<int>(std::min<size_t>(FOptions.maxChatBytes, INT_MAX)))) {
     case rights::SendRefusal::Muted:
       return Notify(member, texts::kMuted);
     case rights::SendRefusal::GuestWaiting:
@@ -96,7 +101,7 @@ void RoomHall::Dice(Member& member) {
   if (!rights::MayPlayDice(static_cast<uint16_t>(member.account.vipKind))) {
     return Notify(member, texts::kVipOnly);
   }
-  if (!room.record.switches.AllowDice() && member.role != 255)
+  if (!rights::DiceAllowedInRoom(room.record.switches.AllowDice(), member.role))
     return Notify(member, texts::kNoDice);
   static thread_local std::mt19937 generator{std::random_device{}()};
   vr::ServerMessage message;

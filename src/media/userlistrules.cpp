@@ -224,13 +224,13 @@ void PlaceUserIcons(TRoomUser& u) {
   if (u.Role == 50) headColumn = TIconAnim::Animated(151);
 }
 
-bool IsManagerRole(int role) { return role >= 25 && role <= 255; }
+bool ListedAsManager(int role) { return role >= 25 && role <= 255; }
 bool IsOnMic(int micState) { return micState >= 1 && micState <= 20; }
 
 bool ShownInTab(const TRoomUser& user, int tab) {
   switch (tab) {
     case 1:
-      return IsManagerRole(user.Role);
+      return ListedAsManager(user.Role);
     case 2:
       return IsOnMic(user.MicState);
     default:
@@ -240,7 +240,7 @@ bool ShownInTab(const TRoomUser& user, int tab) {
 
 void TUserCounts::Count(const TRoomUser& user, int delta) {
   if (user.UserID > 0) All += delta;
-  if (IsManagerRole(user.Role)) Managers += delta;
+  if (ListedAsManager(user.Role)) Managers += delta;
   if (IsOnMic(user.MicState)) OnMic += delta;
 }
 

@@ -63,7 +63,10 @@ void PlaceUserIcons(TRoomUser& user);
 TIconAnim MicIcon(const TRoomUser& user);
 
 // Tabs: 0 everybody, 1 managers, 2 users on a microphone.
-bool IsManagerRole(int role);
+// The managers' tab and count list roles 25 to 255: a wider band than the
+// manager rank that rights are given by (29 and above, rights::IsManagerRank),
+// so role 25 is listed among managers without a manager's rights.
+bool ListedAsManager(int role);
 bool IsOnMic(int micState);
 bool ShownInTab(const TRoomUser& user, int tab);
 

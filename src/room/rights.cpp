@@ -55,6 +55,9 @@ NoticeRefusal CheckRoomNotice(uint16_t ownRole, const TRoomInfo& room) {
 }
 
 bool MayPlayDice(uint16_t ownVipKind) { return IsVip(ownVipKind); }
+bool DiceAllowedInRoom(bool roomAllowsDice, uint16_t ownRole) {
+  return roomAllowsDice || ownRole == 255;
+}
 bool MaySendLoudspeaker(uint16_t ownVipKind) { return IsVip(ownVipKind); }
 bool MayExchangePoints(uint16_t ownVipKind) { return IsVip(ownVipKind); }
 bool MayUseAutoReply(uint16_t ownVipKind) { return IsVip(ownVipKind); }
@@ -215,6 +218,10 @@ bool OutranksForManaging(uint16_t ownRole, uint16_t targetRole) { return ownRole
 
 bool MaySeeUser(bool targetHidden, uint16_t ownRole) {
   return !targetHidden || MaySeeHiddenUsers(ownRole);
+}
+
+bool MayQueueForPublicMic(bool roomFreePublicMic, uint16_t ownRole) {
+  return roomFreePublicMic || IsManagerRank(ownRole);
 }
 
 bool MayTakePrivateMic(bool roomFreePrivateMic, uint16_t ownRole, uint16_t ownVipKind) {

@@ -41,6 +41,8 @@ enum class NoticeRefusal { None, NoRight, NotAllowed };
 NoticeRefusal CheckRoomNotice(uint16_t ownRole, const TRoomInfo& room);
 
 bool MayPlayDice(uint16_t ownVipKind);
+// A room that does not allow dice still lets role 255 play.
+bool DiceAllowedInRoom(bool roomAllowsDice, uint16_t ownRole);
 bool MaySendLoudspeaker(uint16_t ownVipKind);
 bool MayExchangePoints(uint16_t ownVipKind);
 bool MayUseAutoReply(uint16_t ownVipKind);
@@ -146,6 +148,10 @@ bool OutranksForManaging(uint16_t ownRole, uint16_t targetRole);
 // A hidden user is seen, with its streams and its news, only by those who
 // may see hidden users; anyone else is seen by all.
 bool MaySeeUser(bool targetHidden, uint16_t ownRole);
+
+// The public microphone's queue: a room that does not let everyone queue
+// still lets managers.
+bool MayQueueForPublicMic(bool roomFreePublicMic, uint16_t ownRole);
 
 // Private microphones (kinds 2 to 4). A room that does not let everyone
 // take one still lets VIP users and managers.

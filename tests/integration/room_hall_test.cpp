@@ -2,6 +2,7 @@
 // and a recording outbox over a store in a temporary folder.
 
 #include "common/proto/roomswitchwire.h"
+#include "media/mickind.h"
 #include "room_hall_fixture.h"
 #include "service/rooms/roomtexts.h"
 
@@ -213,6 +214,54 @@ TEST_F(RoomHallTest, TemporaryManagersLastWhileTheRoomRuns) {
   FOutbox.received.clear();
   alice = Enter(10005, "alice123");
   EXPECT_EQ(roleAtEntry(alice), 1);
+}
+
+// In a room that forbids dice and free queueing, the service plays and
+// queues exactly for whom the rules of rights let.
+TEST_F(RoomHallTest, DiceAndTheQueueFollowTheRulesOfRights) {
+  struct Case {
+    const char* what;
+    int role;
+    int vip;
+  };
+  const Case cases[] = {
+      {"a VIP", 1, 1010},
+      {"a temporary manager who is a VIP", 29, 1010},
+      {"the staff", 235, 1080},
+      {"role 255", 255, 1080},
+      {"a registered user", 1, 100},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(QStringLiteral("dice%1.db").arg(++n));
+    RoomRecord room = *FStore->FindRoom(1001);
+    room.switches.SetAllowDice(false);
+    room.switches.SetFreePublicMic(false);
+    FStore->SaveRoom(room);
+    const uint32_t id = MakeAccount(c.role, c.vip);
+    const SessionId own = Enter(id, "pw");
+    const auto role = static_cast<uint16_t>(c.role);
+
+    vr::ClientMessage dice;
+    dice.mutable_dice()->set_kind(1);
+    FHall->Received(own, dice);
+    bool played = false;
+    for (const vr::ServerMessage& m : FOutbox.received[own])
+      played = played || (m.has_notice() && m.notice().kind() == vr::NOTICE_DICE);
+    EXPECT_EQ(played, rights::MayPlayDice(static_cast<uint16_t>(c.vip)) &&
+                          rights::DiceAllowedInRoom(false, role))
+        << "dice";
+
+    vr::ClientMessage queue;
+    queue.mutable_mic_request()->set_kind(mickind::kPublic);
+    FHall->Received(own, queue);
+    bool onMic = false;
+    for (const vr::ServerMessage& m : FOutbox.received[own])
+      onMic = onMic || (m.has_mic_state() && m.mic_state().user_id() == id &&
+                        m.mic_state().mic_state() == mickind::kPublic);
+    EXPECT_EQ(onMic, rights::MayQueueForPublicMic(false, role)) << "the public microphone";
+  }
 }
 
 // What one member asks the service to do to another, and the user menu

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "media/userlistrules.h"
+
 using namespace rights;
 
 namespace {
@@ -35,6 +37,28 @@ TEST(RightsTerms, VipManagerAndThousandSeries) {
   EXPECT_TRUE(IsThousandSeriesVip(1000));
   EXPECT_TRUE(IsThousandSeriesVip(1099));
   EXPECT_FALSE(IsThousandSeriesVip(2010));
+}
+
+// The user list's managers' tab takes roles from 25, rights from 29 on.
+TEST(RightsTerms, TheListsManagersAreAWiderBandThanTheManagerRank) {
+  struct Case {
+    const char* what;
+    uint16_t role;
+    bool listed;
+    bool rank;
+  };
+  const Case cases[] = {
+      {"below both", 24, false, false},
+      {"listed, without a manager's rights", 25, true, false},
+      {"the last role below manager rank", 28, true, false},
+      {"a temporary manager", 29, true, true},
+      {"the site master", 255, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ListedAsManager(c.role), c.listed);
+    EXPECT_EQ(IsManagerRank(c.role), c.rank);
+  }
 }
 
 TEST(RightsSendChat, ChecksInOrderAtTheirBoundaries) {
@@ -225,6 +249,45 @@ TEST(RightsUserMenu, EachManagingItemHasItsActionAndBack) {
   EXPECT_EQ(ManageActionOf(MenuItem::BanChat), std::nullopt);
   EXPECT_EQ(ManageItemOf(0), std::nullopt);
   EXPECT_EQ(ManageItemOf(5), std::nullopt);
+}
+
+TEST(RightsCommands, DiceWhereTheRoomForbidsThemOnlyForRole255) {
+  struct Case {
+    const char* what;
+    bool roomAllows;
+    uint16_t role;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"anyone where the room allows dice", true, 1, true},
+      {"a registered user where it does not", false, 1, false},
+      {"the room's owner where it does not", false, 50, false},
+      {"the staff where it does not", false, 235, false},
+      {"role 255 where it does not", false, 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DiceAllowedInRoom(c.roomAllows, c.role), c.allowed);
+  }
+}
+
+TEST(RightsPublicMic, WhoMayQueue) {
+  struct Case {
+    const char* what;
+    bool roomFree;
+    uint16_t role;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"anyone where the room lets everyone", true, 1, true},
+      {"a registered user where it does not", false, 1, false},
+      {"a role just below manager rank", false, 28, false},
+      {"a temporary manager", false, 29, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MayQueueForPublicMic(c.roomFree, c.role), c.allowed);
+  }
 }
 
 TEST(RightsPrivateMic, WhoMayTakeOne) {
