@@ -172,6 +172,10 @@ void RecordingSink::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
   Record("OnUserMuted", {QString::number(userId), QString::number(isMuted)});
 }
 
+void RecordingSink::OnUserSeal(uint32_t userId, int32_t sealId) {
+  Record("OnUserSeal", {QString::number(userId), QString::number(sealId)});
+}
+
 void RecordingSink::OnShake() { Record("OnShake", {}); }
 
 void RecordingSink::OnBalance(int32_t coins, int32_t points) {

@@ -115,7 +115,7 @@ class RecordingSink final : public IClientViewSink {
                     const char* giftName, int32_t extra, int32_t value) override;
   void OnMicViewer(uint32_t userId, const char* nickName, uint16_t vipKind, int16_t second,
                    int16_t kind) override;
-  void OnUserSeal(uint32_t, int32_t) override {}
+  void OnUserSeal(uint32_t userId, int32_t sealId) override;
   void OnShake() override;
   bool QueryTopGift(int32_t) override { return false; }
   const char* QueryGiftUnit(int32_t) override { return ""; }
