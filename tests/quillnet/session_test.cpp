@@ -131,6 +131,16 @@ TEST_F(QuillnetTest, ALostConnectionGivesFlagZeroAndLeavesTheSessionToClose) {
   EXPECT_EQ(sink.calls.back().value, 0);
 }
 
+// The fixture's attempt interval is 300 ms and its time-out 1500 ms: once
+// connected, a quiet server is given the time-out, not the interval.
+TEST_F(QuillnetTest, AnEstablishedSessionWaitsTheTimeOutNotTheAttemptInterval) {
+  ConnectTo(server.Port());
+  server.Vanish();
+  ASSERT_TRUE(socket->Send("x", 1));
+  EXPECT_FALSE(WaitUntil([&] { return sink.Count(SinkCall::Close) == 1; }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return sink.Count(SinkCall::Close) == 1; }));
+}
+
 TEST_F(QuillnetTest, CloseDeliversEverythingQueuedBeforeTheNotice) {
   ConnectTo(server.Port());
   // Far more than one round trip carries, so most is still queued at Close.
