@@ -7,6 +7,7 @@
 #include <random>
 
 #include "service/rooms/chathtmlcleaner.h"
+#include "service/rooms/colorwordcode.h"
 #include "service/rooms/hallhelpers.h"
 #include "service/rooms/roomtexts.h"
 
@@ -50,6 +51,10 @@ void RoomHall::Chat(Member& member, const vr::ChatRequest& request) {
     if (!target || (target->hidden && !rights::MaySeeHiddenUsers(member.role))) {
       return Notify(member, texts::kTargetAway);
     }
+  }
+  if (IsColorWordCode(request.html())) {
+    RelayColorWord(member, room, whisper ? nullptr : target, request.html());
+    return;
   }
   member.lastChatTick = now;
   member.hasChatted = true;

@@ -180,6 +180,9 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
     case vr::ClientMessage::kSystemNotice:
       SendSystemNotice(*member, message.system_notice().html());
       break;
+    case vr::ClientMessage::kLoudspeaker:
+      SendLoudspeaker(*member, message.loudspeaker());
+      break;
     case vr::ClientMessage::kDetailQuery:
       QueryDetail(*member, message.detail_query().user_id());
       break;
@@ -189,6 +192,12 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
     case vr::ClientMessage::kMicViewerCut:
       CutMicViewer(*member, message.mic_viewer_cut().viewer_id());
       break;
+    case vr::ClientMessage::kSeal:
+      StampSeal(*member, message.seal().user_id(), message.seal().seal_key());
+      break;
+    case vr::ClientMessage::kClearSeal:
+      ClearSeal(*member, message.clear_seal().user_id());
+      break;
     case vr::ClientMessage::kGift:
       GiveGift(*member, message.gift());
       break;
@@ -197,12 +206,6 @@ void RoomHall::Received(SessionId session, const vr::ClientMessage& message) {
       break;
     case vr::ClientMessage::kExchange:
       ExchangePoints(*member, message.exchange().points());
-      break;
-    case vr::ClientMessage::kSeal:
-      StampSeal(*member, message.seal().user_id(), message.seal().seal_key());
-      break;
-    case vr::ClientMessage::kClearSeal:
-      ClearSeal(*member, message.clear_seal().user_id());
       break;
     default:
       break;

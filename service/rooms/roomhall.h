@@ -190,6 +190,12 @@ class RoomHall {
   void SendRoomNotice(Member& member, const std::string& html);
   void SendSystemNotice(Member& member, const std::string& html);
   void QueryDetail(Member& member, uint32_t target);
+  // Colour words, loudspeakers and tickers (hallloudspeaker.cpp).
+  void RelayColorWord(Member& member, LiveRoom& room, const Member* target,
+                      const std::string& code);
+  void SendLoudspeaker(Member& member, const velora::room::LoudspeakerRequest& request);
+  // An announcement for the tickers of every room.
+  void PublishTicker(const std::string& html, int32_t amount);
   void ChangeMyInfo(Member& member, const velora::room::MyInfoChange& change);
 
   // The user menu's decision for the own member over the target.
@@ -224,16 +230,6 @@ class RoomHall {
   velora::room::ServerMessage MicViewerOf(const Member& viewer,
                                           velora::room::MicViewerKind kind) const;
 
-  // Seals, paid from the asking member's purse through the store's booking.
-  const TSealInfo* SealOffer(int32_t sealKey) const;
-  void StampSeal(Member& member, uint32_t target, int32_t sealKey);
-  void ClearSeal(Member& member, uint32_t target);
-  // False, with the member told why, when the purse is short.
-  bool PaySeal(Member& member, BookingKind kind, int64_t price, const std::string& memo,
-               const char* shortText);
-  // The account's seal now, to everyone in each room the account is in.
-  void TellSeal(int64_t account);
-
   // Gifts, cheques and the points exchange (hallgifts.cpp).
   void GiveGift(Member& giver, const velora::room::GiftRequest& request);
   void GiveCheque(Member& giver, const velora::room::ChequeRequest& request);
@@ -243,6 +239,16 @@ class RoomHall {
   // The new balances to every member of this hall whose balance moved.
   void TellBalances(const BookingOutcome& outcome);
   double LuckyDraw();
+
+  // Seals, paid from the asking member's purse through the store's booking.
+  const TSealInfo* SealOffer(int32_t sealKey) const;
+  void StampSeal(Member& member, uint32_t target, int32_t sealKey);
+  void ClearSeal(Member& member, uint32_t target);
+  // False, with the member told why, when the purse is short.
+  bool PaySeal(Member& member, BookingKind kind, int64_t price, const std::string& memo,
+               const char* shortText);
+  // The account's seal now, to everyone in each room the account is in.
+  void TellSeal(int64_t account);
 
   velora::room::User UserOf(const Member& member) const;
   std::vector<SessionId> Audience(const LiveRoom& room, const Member* about, SessionId except);

@@ -21,6 +21,8 @@
 #include "app/messageboxes.h"
 #include "app/shell.h"
 #include "app/skin.h"
+#include "chat/frmemotion.h"
+#include "common/apppath.h"
 #include "common/digest.h"
 #include "common/log.h"
 #include "common/loginstate.h"
@@ -32,6 +34,7 @@
 #include "lobby/frmpersonbank.h"
 #include "lobby/navigatedelegate.h"
 #include "quillnet/quillnethelper.h"
+#include "room/catalogues.h"
 #include "room/frmloginhint.h"
 #include "room/frmroom.h"
 #include "room/frmroomengine.h"
@@ -189,6 +192,7 @@ TfrmHall::TfrmHall(TSetup setup)
   if (FDeveloper.exists) ShowDeveloperControls();
   CreateNavigateManager();
   StartGiftLoader();
+  CreateEmotionPicker();
   BuildWebView();
   WireControls();
   move(0, 0);
@@ -234,6 +238,13 @@ void TfrmHall::CreateNavigateManager() {
     return gDorvane ? gDorvane->imgLstNavigation.Pixmap(index) : QPixmap();
   };
   FNavigate = std::make_unique<TNavigateManager>(FUi->lstNavigate, FUi->lbCount, std::move(setup));
+}
+
+void TfrmHall::CreateEmotionPicker() {
+  // Made now, so the faces are loaded before the first room asks for them.
+  TCatalogues* catalogues = ProgramCatalogues();
+  if (!catalogues || TfrmEmotion::Existing()) return;
+  FEmotionPicker.reset(TfrmEmotion::Shared(catalogues->Emotions, AppPath() + "emotions/"));
 }
 
 void TfrmHall::StartGiftLoader() {

@@ -40,6 +40,7 @@ class TfrmPersonBank;
 class TfrmLoginHint;
 class TfrmRoom;
 class TGiftStatistic;
+class TfrmEmotion;
 
 // The questions the lobby asks before it opens a room. The program asks
 // with its dialogs; a test answers for the user.
@@ -191,6 +192,7 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   void BuildWebView();
   void WireControls();
   void StartGiftLoader();
+  void CreateEmotionPicker();
   void CreateNavigateManager();
   void ShowSearchHint();
   void HideSearchHint();
@@ -223,6 +225,8 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   QList<QPointer<TfrmRoom>> FRooms;
   TRoomIpSettings FDeveloper;
   std::thread FGiftLoader;
+  // The program's one emotion picker, when the lobby made it.
+  std::unique_ptr<TfrmEmotion> FEmotionPicker;
   std::unique_ptr<TNavigateManager> FNavigate;
 
   int16_t FNetKind = 0;

@@ -190,6 +190,7 @@ void TfrmRoom::WirePanels() {
   WireChatFrame();
   WireSealsAndGifts();
   WireManagement();
+  WireDecorations();
   const QString noteBack = AppPath() + "Dat/NoteBK.bmp";
   HTMLRoomNote->InitNote(QFileInfo::exists(noteBack) ? noteBack : QString(),
                          QStringLiteral("#FEE9BC"));

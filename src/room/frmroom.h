@@ -57,14 +57,18 @@ class TfrmExchangeMoney;
 class TfrmSimpleGift;
 class TfrmWorldGiftProp;
 struct TGiftInfo;
-class TfrmRoomInfo;
-class TfrmRoomNotice;
-class TfrmSystemNotice;
-class TfrmUserInfo;
+class TPressPoint;
+class TReply;
+class TfrmLaba;
+class TfrmReplyEdit;
 class TfrmSeal;
 class TfrmClearSeal;
 class TfrmMyGift;
 class TfrmGiveGroupGift;
+class TfrmRoomInfo;
+class TfrmRoomNotice;
+class TfrmSystemNotice;
+class TfrmUserInfo;
 
 namespace Ui {
 class TfrmRoom;
@@ -200,6 +204,19 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   void ChatFontChanged(const QString& fontText);
   void LinkSelected(const QString& context);
 
+  // Room management.
+  void btnRoomOwnerSettingClick();
+  void btnRoomNoticeClick();
+  void miSendSystemClick();
+  void btnModifyInfoClick();
+  // A "zb:" link: the rest after the kind.
+  void RebroadcastLink(const QString& rest);
+  void ShowAbout();
+  TfrmRoomInfo* RoomInfoForm() const;
+  TfrmRoomNotice* RoomNoticeForm() const;
+  TfrmSystemNotice* SystemNoticeForm() const;
+  TfrmUserInfo* UserInfoForm() const;
+
   // Seals: the seal window and the clear-seal question over a user, made
   // on first use.
   void ShowSealForm(int userId, const QString& nickName);
@@ -220,18 +237,26 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   TfrmGiveGroupGift* GroupGiftForm() const;
   void GroupGiftCoins(int coins);
 
-  // Room management.
-  void btnRoomOwnerSettingClick();
-  void btnRoomNoticeClick();
-  void miSendSystemClick();
-  void btnModifyInfoClick();
-  // A "zb:" link: the rest after the kind.
-  void RebroadcastLink(const QString& rest);
-  void ShowAbout();
-  TfrmRoomInfo* RoomInfoForm() const;
-  TfrmRoomNotice* RoomNoticeForm() const;
-  TfrmSystemNotice* SystemNoticeForm() const;
-  TfrmUserInfo* UserInfoForm() const;
+  // Emotions, colour words, the loudspeaker, quick phrases and automatic
+  // replies (frmroomdecorations.cpp).
+  using TOnEmotionPick = std::function<void(const QString& fp, const QString& nType)>;
+  // Runs the reply editor modally; true when it closed with "确定".
+  using TReplyEditRunner = std::function<bool(TfrmReplyEdit& editor)>;
+  // The shared emotion picker at the point, its pick for onPick.
+  void OpenEmotionPicker(const QPoint& at, TOnEmotionPick onPick);
+  void btnSelectEmotionClick();
+  // A face picked for the chat input: inserted unless it is a member
+  // emotion the own user may not send.
+  void EmotionPicked(const QString& fp, const QString& nType);
+  void btnLabaClick();
+  void popNotifyPopup();
+  void miLabaClick();
+  TfrmLaba* LabaForm() const;
+  TReply& AutoReplies() const { return *FAutoReplies; }
+  TReply& ShortCutReplies() const { return *FShortCutReplies; }
+  void SetReplyEditRunner(TReplyEditRunner runner) { FReplyEditRunner = std::move(runner); }
+  // The reply editor over the store; the menu is filled again on "确定".
+  void EditReplies(TReply& store, QMenu* menu);
 
   // The user menu.
   void popUserListPopup();
@@ -330,15 +355,16 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   std::function<void(int, int, int, const QString&)> GiftSender(bool world);
   void WireUserList();
   void WireChatFrame();
+  void WireDecorations();
   void WireVideoPanels();
   void WireVideoPanel(TframeAVShow* panel);
+  void LoadRoomSeals();
+  void WireSealsAndGifts();
   void WireManagement();
   void MakeRoomNoticeForm();
   // Puts html into the notice form's input and sends it, when the own
   // rights allow; the refusals name the rebroadcast.
   void RebroadcastAsNotice(const QString& html);
-  void LoadRoomSeals();
-  void WireSealsAndGifts();
   void OpenPrivateWindow(bool isOwn, uint32_t userId, const QString& nickName, uint16_t role,
                          uint16_t vipKind, int16_t micKind, const QString& address, uint16_t port);
   void ClosePrivateWindow(int userId);
@@ -402,10 +428,12 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QPointer<TAVWizardForm> FAVWizard;
   TExpertSettingsMaker FExpertSettingsMaker;
   QPointer<TfrmExpertSettings> FExpertSettings;
-  QPointer<TfrmRoomInfo> FRoomInfoForm;
-  QPointer<TfrmRoomNotice> FRoomNoticeForm;
-  QPointer<TfrmSystemNotice> FSystemNoticeForm;
-  QPointer<TfrmUserInfo> FUserInfoForm;
+  TPressPoint* FEmotionPoint = nullptr;
+  QPointer<TfrmLaba> FLabaForm;
+  // Shared: the records are complete only where they are made.
+  std::shared_ptr<TReply> FAutoReplies;
+  std::shared_ptr<TReply> FShortCutReplies;
+  TReplyEditRunner FReplyEditRunner;
   TGiftStatistic FGiftStatistic;
   QPointer<TfrmSeal> FSealForm;
   QPointer<TfrmClearSeal> FClearSealForm;
@@ -413,4 +441,8 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   QString FClearSealNick;
   QPointer<TfrmMyGift> FMyGiftForm;
   QPointer<TfrmGiveGroupGift> FGroupGift;
+  QPointer<TfrmRoomInfo> FRoomInfoForm;
+  QPointer<TfrmRoomNotice> FRoomNoticeForm;
+  QPointer<TfrmSystemNotice> FSystemNoticeForm;
+  QPointer<TfrmUserInfo> FUserInfoForm;
 };

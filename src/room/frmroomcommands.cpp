@@ -173,8 +173,10 @@ void TfrmRoom::btnAutoReplyClick() {
 }
 
 void TfrmRoom::AutoReplyClick(QAction* item) {
-  // The reply editor is not part of the program yet: its item does nothing.
-  if (IsEditItem(frameChatView->popAutoReply, item)) return;
+  if (IsEditItem(frameChatView->popAutoReply, item)) {
+    EditReplies(AutoReplies(), frameChatView->popAutoReply);
+    return;
+  }
   // The click has toggled the item's check mark.
   SwitchAutoReply(item->isChecked(), ReplyText(item));
 }
@@ -192,8 +194,10 @@ void TfrmRoom::popShortCutReplyPopup() {
 }
 
 void TfrmRoom::QuickPhraseClick(QAction* item) {
-  // The reply editor is not part of the program yet: its item does nothing.
-  if (IsEditItem(frameChatView->popShortCutReply, item)) return;
+  if (IsEditItem(frameChatView->popShortCutReply, item)) {
+    EditReplies(ShortCutReplies(), frameChatView->popShortCutReply);
+    return;
+  }
   frameChatView->hceChat->SetInputHtml(ExpandEmotionCodes(ReplyText(item)));
   frameChatViewbtnSendMsgClick();
 }

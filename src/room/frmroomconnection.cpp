@@ -7,12 +7,14 @@
 #include <QPushButton>
 
 #include "app/messageboxes.h"
+#include "app/taskbarflash.h"
 #include "chat/chatlines.h"
 #include "chat/framechatview.h"
 #include "chat/htmlchatview.h"
 #include "common/gbk.h"
 #include "common/log.h"
 #include "common/maskoffset.h"
+#include "gifts/giftpanel.h"
 #include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
 #include "room/frmloginhint.h"
@@ -57,8 +59,8 @@ void TfrmRoom::Connect() {
                     FLoginInfo.Hidden ? 1 : 0, gEnteredRooms);
 }
 
-void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t, int32_t,
-                              uint16_t role, int32_t) {
+void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber, int32_t coins,
+                              int32_t points, uint16_t role, int32_t) {
   Progress(QStringLiteral("连接成功,正在加载数据..."));
   const TRoomSelfInfo* me = MyInfo();
   const QString nick = me ? me->NickName() : QString();
@@ -70,6 +72,7 @@ void TfrmRoom::OnEnterSuccess(const char* roomName, int32_t, uint32_t roomNumber
   }
   lbID->setText(QString::number(me ? me->UserID() : FLoginInfo.UserID));
   lbName->setText(nick);
+  GiftPanel->SetBalance(coins, points);
   if (rights::ShowsOwnerSettingButton(role)) btnRoomOwnerSetting->show();
   // Shown once: a window that is already up (a reconnection) keeps its views.
   if (!isVisible()) ShowRoom();
@@ -127,7 +130,7 @@ void TfrmRoom::ShowRoomMessage(const QString& text, bool isPublic, int msgType) 
     frameChatView->hcvPrivate->AddMessage(line + "<BR>");
     if (!isActiveWindow()) {
       ++FFlashCount;
-      QApplication::alert(this, 1);
+      taskbar::Flash(this);
     }
   }
   DebugLog(line + "<BR>");

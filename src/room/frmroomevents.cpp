@@ -104,9 +104,6 @@ void TfrmRoom::OnMessageToMe(uint32_t userId, const char* nickName, int32_t) {
   frameChatViewSendChat(static_cast<int>(userId), FromEngine(nickName), false, true, html);
 }
 
-void TfrmRoom::OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t,
-                           uint16_t, uint16_t, uint16_t, int32_t, int32_t) {}
-
 void TfrmRoom::OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) {
   pnlUserList->SetUserMuted(static_cast<int>(userId), isMuted != 0);
 }

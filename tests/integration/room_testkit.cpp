@@ -125,6 +125,21 @@ void RecordingSink::OnUserRole(uint32_t userId, uint16_t role) {
 
 void RecordingSink::OnRoomNote(const char* text) { Record("OnRoomNote", {FromGbk(text)}); }
 
+void RecordingSink::OnLoudspeaker(const char* text) { Record("OnLoudspeaker", {FromGbk(text)}); }
+
+void RecordingSink::OnColorWord(const char* senderNickName, const char* receiverNickName,
+                                const char* text, uint32_t senderId, uint32_t receiverId,
+                                uint16_t senderRole, uint16_t senderVipKind, uint16_t receiverRole,
+                                uint16_t receiverVipKind, int32_t senderSeal,
+                                int32_t receiverSeal) {
+  Record("OnColorWord",
+         {FromGbk(senderNickName), FromGbk(receiverNickName), FromGbk(text),
+          QString::number(senderId), QString::number(receiverId), QString::number(senderRole),
+          QString::number(senderVipKind), QString::number(receiverRole),
+          QString::number(receiverVipKind), QString::number(senderSeal),
+          QString::number(receiverSeal)});
+}
+
 void RecordingSink::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
   Record("OnUserName", {QString::number(userId), FromGbk(nickName), QString::number(face)});
 }

@@ -90,7 +90,7 @@ class RecordingSink final : public IClientViewSink {
   void OnEnterFailed(const char* reason) override;
   void OnTicker(const char* text, int32_t amount) override;
   void OnRoomNote(const char* text) override;
-  void OnLoudspeaker(const char*) override {}
+  void OnLoudspeaker(const char* text) override;
   void OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
                    uint16_t vipKind, uint16_t starKind, int16_t micState, uint8_t hasCamera,
                    uint8_t isHidden, uint8_t isMuted, int32_t sealId) override;
@@ -107,8 +107,11 @@ class RecordingSink final : public IClientViewSink {
   void OnPrivateMicCut(uint32_t userId, const char* nickName) override;
   void OnDisconnect(const char* text, int32_t kind) override;
   void OnMessageToMe(uint32_t userId, const char* nickName, int32_t) override;
-  void OnColorWord(const char*, const char*, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
-                   uint16_t, uint16_t, int32_t, int32_t) override {}
+  // Recorded as sender, receiver, text, their IDs, roles, VIP kinds, seals.
+  void OnColorWord(const char* senderNickName, const char* receiverNickName, const char* text,
+                   uint32_t senderId, uint32_t receiverId, uint16_t senderRole,
+                   uint16_t senderVipKind, uint16_t receiverRole, uint16_t receiverVipKind,
+                   int32_t senderSeal, int32_t receiverSeal) override;
   void OnUserMuted(uint32_t userId, int32_t, uint8_t isMuted) override;
   void OnGiftRecord(uint32_t senderId, uint32_t receiverId, const char* senderNickName,
                     const char* receiverNickName, int32_t giftId, int32_t giftKind, int32_t count,

@@ -301,22 +301,30 @@ TEST_F(RoomTest, ASecondCloseIsRefused) {
 TEST_F(RoomTest, LinesGoToTheirViewUnlessShielded) {
   TfrmRoom* room = Enter();
   struct Case {
+    const char* what;
     bool isPublic;
     int msgType;
     int switchOn;  // -1 none
     bool shown;
   } cases[] = {
-      {true, 1, 0, false}, {true, 1, 1, true},   {true, 3, 2, false},
-      {true, 4, 3, false}, {true, 256, 0, true}, {false, 2, 1, false},
-      {false, 2, 0, true}, {false, 0, 1, true},  {true, 5, -1, true},
+      {"public chat under its switch", true, 1, 0, false},
+      {"public chat under another switch", true, 1, 1, true},
+      {"enter and leave lines under their switch", true, 3, 2, false},
+      {"gift lines under their switch", true, 4, 3, false},
+      {"a kind of 256 is no public chat", true, 256, 0, true},
+      {"private chat under its switch", false, 2, 1, false},
+      {"private chat under another switch", false, 2, 0, true},
+      {"the room's own lines under any switch", false, 0, 1, true},
+      {"another public kind without a switch", true, 5, -1, true},
   };
   int n = 0;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     for (int i = 0; i < 12; ++i) MaskOffSet().SetMasked(static_cast<uint8_t>(i), i == c.switchOn);
     const QString line = QStringLiteral("line%1x").arg(++n);
     room->OnShowMessage(line.toUtf8().constData(), c.isPublic ? 1 : 0, c.msgType);
     const QString view = c.isPublic ? PublicText() : PrivateText();
-    EXPECT_EQ(view.contains(line), c.shown) << "case " << n;
+    EXPECT_EQ(view.contains(line), c.shown);
   }
 }
 
@@ -462,14 +470,20 @@ TEST_F(RoomTest, AShakeCirclesSeventeenStepsAndEndsWhereItBegan) {
 
 TEST_F(RoomTest, HiddenUsersOnlyForPatrolServiceAndSiteMaster) {
   struct Case {
+    const char* what;
     uint16_t ownRole;
     bool listed;
-  } cases[] = {{1, false}, {50, false}, {70, true}, {235, true}, {255, true}};
+  } cases[] = {{"a registered user", 1, false},
+               {"the room's owner", 50, false},
+               {"a patrol", 70, true},
+               {"the service staff", 235, true},
+               {"the site master", 255, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     W->Me.SetRole(c.ownRole);
     TfrmRoom* room = Enter();
     AddUser(20, "ghost", 1, 0, true);
-    EXPECT_EQ(room->pnlUserList->FindUser(20) != nullptr, c.listed) << c.ownRole;
+    EXPECT_EQ(room->pnlUserList->FindUser(20) != nullptr, c.listed);
     // Later events of a user who was not added change nothing.
     room->OnMicState(20, 0, 0, 0, 1);
     room->OnUserName(20, "x", 2);
@@ -665,7 +679,11 @@ TEST_F(RoomTest, TheAutoReplyButtonIsTheRoomsForVipsOnly) {
   W->Me.SetVipKind(1010);
   frame->btnAutoReply->click();
   ASSERT_TRUE(menu->isVisible());
-  menu->actions().last()->trigger();  // the editing item switches nothing on
+  // The editing item opens the reply editor and switches nothing on.
+  int edits = 0;
+  room->SetReplyEditRunner([&edits](TfrmReplyEdit&) { return ++edits, false; });
+  menu->actions().last()->trigger();
+  EXPECT_EQ(edits, 1);
   EXPECT_FALSE(frame->FAutoReplyOn);
   menu->actions()[0]->trigger();
   menu->hide();
@@ -716,7 +734,11 @@ TEST_F(RoomSendTest, AQuickPhraseIsSentWithTheRoomsChecks) {
       << W->Calls.last().toStdString();
   EXPECT_TRUE(PrivateText().contains(QStringLiteral("欢迎大家来捧场")));
   Clock.Advance(1000);
+  // The editing item opens the reply editor and sends nothing.
+  int edits = 0;
+  room->SetReplyEditRunner([&edits](TfrmReplyEdit&) { return ++edits, false; });
   menu->actions().last()->trigger();
+  EXPECT_EQ(edits, 1);
   EXPECT_EQ(Sent(), 1);
 }
 

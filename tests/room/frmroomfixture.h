@@ -153,6 +153,9 @@ class TFakeEngine : public TNullEngine {
   }
   void ReleaseEngine() override { Log(QStringLiteral("ReleaseEngine engine%1").arg(FNumber)); }
   void ShakeUser(uint32_t u) override { Log(QStringLiteral("ShakeUser %1").arg(u)); }
+  void SendLoudspeaker(const char* html, uint8_t world) override {
+    Log(QStringLiteral("SendLoudspeaker %1 %2").arg(world).arg(Text(html)));
+  }
   void SealUser(uint32_t u, int32_t sealKey, const char* nick) override {
     Log(QStringLiteral("SealUser %1 %2 %3").arg(u).arg(sealKey).arg(Text(nick)));
   }

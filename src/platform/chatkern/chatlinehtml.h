@@ -63,6 +63,10 @@ class TChatLineHtml {
   QString RoomNotice(const TLineParty& from, const QString& html) const;
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
+  // A loudspeaker line of `from`, sent in the room named roomName
+  // (loudspeakerlinehtml.cpp).
+  QString Loudspeaker(const TLineParty& from, const QString& roomName, bool world,
+                      const QString& html) const;
 
   // A gift line (giftlinehtml.cpp): giver, receiver or group, quantity,
   // unit, name and picture, the words, a lucky prize; a world gift names

@@ -411,6 +411,15 @@ void TRoomEngine::OnMessage(const vr::ServerMessage& message) {
     case vr::ServerMessage::kGiftRecord:
       HandleGiftRecord(message.gift_record());
       break;
+    case vr::ServerMessage::kColorWord:
+      HandleColorWord(message.color_word());
+      break;
+    case vr::ServerMessage::kLoudspeaker:
+      HandleLoudspeaker(message.loudspeaker());
+      break;
+    case vr::ServerMessage::kTicker:
+      HandleTicker(message.ticker());
+      break;
     default:
       break;
   }
@@ -450,6 +459,7 @@ void TRoomEngine::HandleEnterResult(const vr::EnterResult& result) {
   if (FSink) {
     FSink->OnEnterSuccess(room.name().c_str(), 0, room.room_id(), result.coins(), result.points(),
                           FSelf.Role(), 0);
+    ShowRoomNote();
   }
 }
 

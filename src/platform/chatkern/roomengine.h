@@ -61,7 +61,7 @@ class TRoomEngine final : public IClientEngine {
   void ManageUser(int32_t action, uint32_t userId) override;
   void SendRoomNotice(const char* html) override;
   void SendSystemNotice(const char* html) override;
-  void SendLoudspeaker(const char*, uint8_t) override {}
+  void SendLoudspeaker(const char* html, uint8_t world) override;
   const TRoomInfo* GetRoomInfo() override;
   const TRoomTexts* GetRoomTexts() override;
   void SaveRoomInfo(const TRoomInfo* info, uint8_t settingsChanged, const TRoomTexts* texts,
@@ -105,6 +105,12 @@ class TRoomEngine final : public IClientEngine {
   void HandleBalance(const velora::room::Balance& balance);
   void HandleGiftShown(const velora::room::GiftShown& shown);
   void HandleGiftRecord(const velora::room::GiftRecord& record);
+  // Colour words, loudspeakers, tickers, the room note
+  // (roomenginedecorations.cpp).
+  void HandleColorWord(const velora::room::ColorWordLine& line);
+  void HandleLoudspeaker(const velora::room::LoudspeakerLine& line);
+  void HandleTicker(const velora::room::Ticker& ticker);
+  void ShowRoomNote();
   void ForgetRoom();
 
   TLineParty PartyOf(const velora::room::User& user) const;
