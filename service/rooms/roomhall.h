@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "common/mediarelay.h"
-#include "gifts/sealcatalogue.h"
 #include "common/ticks.h"
+#include "gifts/sealcatalogue.h"
 #include "room.pb.h"
 #include "room/rights.h"
 #include "room/roomrecords.h"
