@@ -171,8 +171,13 @@ TEST_F(RoomTest, WindowHandlingAndPlacement) {
   EXPECT_FALSE(room->windowState() & Qt::WindowMaximized);
   room->SystemCommand(98);
   EXPECT_TRUE(Boxes.Shown().isEmpty());
+  // The About box is a window of its own, no message box.
   room->SystemCommand(TfrmRoom::AboutCommand);
-  EXPECT_EQ(Boxes.Shown().size(), 1);
+  EXPECT_TRUE(Boxes.Shown().isEmpty());
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  EXPECT_TRUE(std::any_of(tops.begin(), tops.end(), [](QWidget* w) {
+    return w->isVisible() && w->inherits("TfrmAbout");
+  }));
 }
 
 TEST_F(RoomTest, OwnerButtonStaysHiddenForManagers) {
