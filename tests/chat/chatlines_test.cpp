@@ -67,21 +67,25 @@ TEST_F(ChatLinesTest, RankPictureTakesTheRoleOverTheVipKindAndOnlyExistingFiles)
     return "<img src=\"" + FApp + "Dat/" + name + ".gif\">";
   };
   struct Case {
+    const char* what;
     quint16 role;
     quint16 vip;
     QString expected;
   };
   const Case cases[] = {
-      {50, 1060, picture("50")},  // the role wins
-      {1, 1030, picture("1030")}, {1, 1090, picture("1090")},
-      {1, 2025, picture("2025")}, {1, 1029, QString()},  // no ranked VIP kind
-      {1, 2030, QString()},                              // ranked, but no picture
-      {80, 1060, QString()},       // the role's picture is missing: no fallback to the VIP one
-      {306, 100, picture("306")},  // the low byte ranks the role, the file is the whole code
-      {1, 100, QString()},
+      {"the role wins over the VIP kind", 50, 1060, picture("50")},
+      {"a ranked VIP kind", 1, 1030, picture("1030")},
+      {"the highest 1000-series kind", 1, 1090, picture("1090")},
+      {"a ranked 2000-series kind", 1, 2025, picture("2025")},
+      {"no ranked VIP kind", 1, 1029, QString()},
+      {"ranked, but no picture", 1, 2030, QString()},
+      {"the role's picture missing: no fallback to the VIP one", 80, 1060, QString()},
+      {"the low byte ranks the role, the file is the whole code", 306, 100, picture("306")},
+      {"neither ranked", 1, 100, QString()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RankImageHtml(c.role, c.vip), c.expected) << c.role << " " << c.vip;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RankImageHtml(c.role, c.vip), c.expected);
   }
 }
 

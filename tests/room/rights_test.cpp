@@ -63,28 +63,29 @@ TEST(RightsTerms, TheListsManagersAreAWiderBandThanTheManagerRank) {
 
 TEST(RightsSendChat, ChecksInOrderAtTheirBoundaries) {
   struct Case {
+    const char* what;
     bool muted;
     uint16_t role;
     uint32_t sinceEnter, sinceSend;
     int length;
     SendRefusal expected;
   } cases[] = {
-      // Muted comes first, even for a guest inside its first ten seconds.
-      {true, 1, 0, 0, 800, SendRefusal::Muted},
-      {false, 1, 9999, 100000, 10, SendRefusal::GuestWaiting},
-      {false, 1, 10000, 100000, 10, SendRefusal::None},
-      {false, 0, 5000, 100000, 10, SendRefusal::GuestWaiting},
-      // A registered user (role above 1) is never held back after entry.
-      {false, 2, 0, 100000, 10, SendRefusal::None},
-      {false, 30, 100000, 299, 10, SendRefusal::TooFast},
-      {false, 30, 100000, 300, 10, SendRefusal::None},
-      {false, 30, 100000, 300, 701, SendRefusal::TooLong},
-      {false, 30, 100000, 300, 700, SendRefusal::None},
+      {"muted first, even for a guest in its first seconds", true, 1, 0, 0, 800,
+       SendRefusal::Muted},
+      {"a guest 1 ms before its ten seconds", false, 1, 9999, 100000, 10,
+       SendRefusal::GuestWaiting},
+      {"a guest at its ten seconds", false, 1, 10000, 100000, 10, SendRefusal::None},
+      {"role 0 waits as a guest", false, 0, 5000, 100000, 10, SendRefusal::GuestWaiting},
+      {"a registered user right after entry", false, 2, 0, 100000, 10, SendRefusal::None},
+      {"299 ms after the last line", false, 30, 100000, 299, 10, SendRefusal::TooFast},
+      {"300 ms after the last line", false, 30, 100000, 300, 10, SendRefusal::None},
+      {"one above the limit", false, 30, 100000, 300, 701, SendRefusal::TooLong},
+      {"at the limit", false, 30, 100000, 300, 700, SendRefusal::None},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     EXPECT_EQ(CheckSendChat(c.muted, c.role, c.sinceEnter, c.sinceSend, c.length, ChatMaxLength),
-              c.expected)
-        << "role " << c.role << " enter " << c.sinceEnter << " send " << c.sinceSend;
+              c.expected);
   }
 }
 

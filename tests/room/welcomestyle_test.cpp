@@ -15,17 +15,26 @@ const QString kHei = QString::fromUtf16(u"\u9ed1\u4f53");
 
 TEST(WelcomeStyle, WriterFormat) {
   struct Case {
+    const char* what;
     TWelcomeStyle style;
     QString expected;
   };
   const std::vector<Case> cases = {
-      {{kSongTi, TWelcomeStyle::Regular, 9, 0x0000FF},
+      {"regular, red",
+       {kSongTi, TWelcomeStyle::Regular, 9, 0x0000FF},
        "font:normal 9pt " + kSongTi + ";color:#ff0000"},
-      {{"Arial", TWelcomeStyle::Bold, 12, 0x123456}, "font:bold 12pt Arial;color:#563412"},
-      {{kHei, TWelcomeStyle::Italic, 18, 0xFF0000}, "font:italic 18pt " + kHei + ";color:#0000ff"},
-      {{"Arial", -1, 8, 0}, "font:8pt Arial;color:#000000"},  // no shape chosen
+      {"bold, the colour's bytes swapped",
+       {"Arial", TWelcomeStyle::Bold, 12, 0x123456},
+       "font:bold 12pt Arial;color:#563412"},
+      {"italic, blue",
+       {kHei, TWelcomeStyle::Italic, 18, 0xFF0000},
+       "font:italic 18pt " + kHei + ";color:#0000ff"},
+      {"no shape chosen", {"Arial", -1, 8, 0}, "font:8pt Arial;color:#000000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WriteWelcomeStyle(c.style), c.expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WriteWelcomeStyle(c.style), c.expected);
+  }
 }
 
 TEST(WelcomeStyle, WrittenStyleReadsBack) {
