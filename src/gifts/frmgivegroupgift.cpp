@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/imagelist.h"
 #include "common/apppath.h"
@@ -37,11 +38,6 @@ const QStringList kCategories = {QStringLiteral("浪漫"), QStringLiteral("祝�
                                  QStringLiteral("豪华"), QStringLiteral("幸运")};
 const QStringList kQuantities = {"1",    "11",   "38",   "99",   "438",  "520",   "999",   "1314",
                                  "3344", "5151", "6666", "8888", "9999", "99999", "999999"};
-
-TRoomUser* UserOfItem(const QTreeWidgetItem* item) {
-  return item ? reinterpret_cast<TRoomUser*>(item->data(gcCheck, kUserRole).value<quintptr>())
-              : nullptr;
-}
 
 QColor TextColour(const TRoomUser& user) {
   if (user.IsHidden) return QColor(2, 154, 55);
@@ -75,7 +71,7 @@ class TGroupRowDelegate : public QStyledItemDelegate {
     if (option.state & QStyle::State_Selected) back = QColor(177, 225, 248);
     painter->fillRect(cell, back);
     const QTreeWidgetItem* item = FForm->lvUserList->topLevelItem(index.row());
-    const TRoomUser* user = UserOfItem(item);
+    const TRoomUser* user = FForm->RowUser(index.row());
     if (!user) return;
     switch (index.column()) {
       case gcCheck: {
@@ -157,15 +153,23 @@ TfrmGiveGroupGift::TfrmGiveGroupGift(const TGiftInfoManager& gifts, QWidget* own
 TfrmGiveGroupGift::~TfrmGiveGroupGift() = default;
 
 void TfrmGiveGroupGift::PrepareGroup(const TImageList* ranks, const std::vector<TRoomUser*>& users,
-                                     int coins) {
+                                     int coins, TUserFinder findUser) {
   cbbGiftType->setCurrentIndex(0);
   CategoryChanged(0);
   cbbGiftCount->setCurrentIndex(0);
   cbbGiftCount->setEditText(kQuantities.first());
   FUserMoney = coins;
   FRanks = ranks;
+  FFindUser = std::move(findUser);
   lvUserList->clear();
-  for (TRoomUser* user : users) AddRow(user);
+  // Larger SortKey first; equal keys keep the list order.
+  std::vector<TRoomUser*> ordered;
+  for (TRoomUser* user : users) {
+    if (user) ordered.push_back(user);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const TRoomUser* a, const TRoomUser* b) { return a->SortKey > b->SortKey; });
+  for (const TRoomUser* user : ordered) AddRow(*user);
   FSelectedCount = 0;
   lblSelectCount->setText(QStringLiteral("您已经选中：0 人"));
   lblGiftValue->setText(QStringLiteral("0"));
@@ -174,24 +178,20 @@ void TfrmGiveGroupGift::PrepareGroup(const TImageList* ranks, const std::vector<
   }
 }
 
-// Before the first row of a smaller SortKey: larger keys first, equal keys
-// in list order.
-void TfrmGiveGroupGift::AddRow(TRoomUser* user) {
-  if (!user) return;
-  int at = 0;
-  while (at < RowCount() && RowUser(at)->SortKey >= user->SortKey) ++at;
-  auto* item = new QTreeWidgetItem;
-  item->setData(gcCheck, kUserRole, QVariant::fromValue(reinterpret_cast<quintptr>(user)));
+void TfrmGiveGroupGift::AddRow(const TRoomUser& user) {
+  auto* item = new QTreeWidgetItem(lvUserList);
+  item->setData(gcCheck, kUserRole, user.UserID);
   item->setData(gcCheck, kCheckTextRole, QString());
-  item->setText(gcNick, user->NickName);
-  item->setText(gcID, QString::number(user->UserID));
-  lvUserList->insertTopLevelItem(at, item);
+  item->setText(gcNick, user.NickName);
+  item->setText(gcID, QString::number(user.UserID));
 }
 
 int TfrmGiveGroupGift::RowCount() const { return lvUserList->topLevelItemCount(); }
 
 TRoomUser* TfrmGiveGroupGift::RowUser(int row) const {
-  return UserOfItem(lvUserList->topLevelItem(row));
+  const QTreeWidgetItem* item = lvUserList->topLevelItem(row);
+  if (!item || !FFindUser) return nullptr;
+  return FFindUser(item->data(gcCheck, kUserRole).toInt());
 }
 
 QString TfrmGiveGroupGift::RowCheckText(int row) const {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,14 +37,21 @@ class TfrmGiveGroupGift : public QDialog {
   TfrmGiveGroupGift(const TGiftInfoManager& gifts, QWidget* owner);
   ~TfrmGiveGroupGift() override;
 
-  // The rank pictures, the room's user records (in list order; they outlive
-  // the window's use of them) and the own coins.
-  void PrepareGroup(const TImageList* ranks, const std::vector<TRoomUser*>& users, int coins);
+  // The user list's record of a user, nullptr once the user has left.
+  using TUserFinder = std::function<TRoomUser*(int userID)>;
+
+  // The rank pictures, the room's user records in list order, the own
+  // coins, and where the rows find their records later: a row keeps its
+  // user's ID only, so a user who leaves while the window is open leaves
+  // a row without a record behind, never a dangling one.
+  void PrepareGroup(const TImageList* ranks, const std::vector<TRoomUser*>& users, int coins,
+                    TUserFinder findUser);
 
   int UserMoney() const { return FUserMoney; }
   void SetUserMoney(int coins) { FUserMoney = coins; }
 
-  // Rows, top to bottom: their records and check texts.
+  // Rows, top to bottom: their records (nullptr for a user gone) and check
+  // texts.
   int RowCount() const;
   TRoomUser* RowUser(int row) const;
   QString RowCheckText(int row) const;
@@ -89,7 +97,7 @@ class TfrmGiveGroupGift : public QDialog {
  private:
   friend class TGroupRowDelegate;
 
-  void AddRow(TRoomUser* user);
+  void AddRow(const TRoomUser& user);
   void CountSelected();
   void UpdateTotal();
   void ListPress(const QPoint& viewportPos, Qt::MouseButton button,
@@ -100,6 +108,7 @@ class TfrmGiveGroupGift : public QDialog {
   std::unique_ptr<Ui::TfrmGiveGroupGift> ui;
   const TGiftInfoManager& FGifts;
   const TImageList* FRanks = nullptr;
+  TUserFinder FFindUser;
   QTimer FTimer;
   int FUserMoney = 0;
   int FSelectedCount = 0;

@@ -70,7 +70,8 @@ void TfrmRoom::ShowGroupGift() {
   }
   std::vector<TRoomUser*> users;
   for (const auto& record : pnlUserList->Records()) users.push_back(record.get());
-  FGroupGift->PrepareGroup(&gDorvane->imgLstUserOrder, users, me->Coins());
+  FGroupGift->PrepareGroup(&gDorvane->imgLstUserOrder, users, me->Coins(),
+                           [this](int userId) { return pnlUserList->FindUser(userId); });
   FGroupGift->show();
   FGroupGift->raise();
 }

@@ -53,7 +53,17 @@ class GroupGiftTest : public ::testing::Test {
     for (const auto& user : users) records.push_back(user.get());
     return records;
   }
-  void Prepare(int coins = 1000000) { form->PrepareGroup(&ranks, Records(), coins); }
+  void Prepare(int coins = 1000000) {
+    form->PrepareGroup(&ranks, Records(), coins, [this](int id) -> TRoomUser* {
+      for (const auto& user : users) {
+        if (user->UserID == id) return user.get();
+      }
+      return nullptr;
+    });
+  }
+  void Leave(int id) {
+    std::erase_if(users, [id](const auto& user) { return user->UserID == id; });
+  }
   QList<int> Checked() const {
     QList<int> ids;
     for (int row = 0; row < form->RowCount(); ++row) {
@@ -176,6 +186,25 @@ TEST_F(GroupGiftTest, SendGivesOneGiftAUserAndStopsWhenTheCoinsRunShort) {
   form->SetUserMoney(49999);
   QTest::mouseClick(form->btnSend, Qt::LeftButton);
   ASSERT_EQ(gifts.count(), 1) << "the purse stops after the first user";
+  EXPECT_EQ(gifts[0][0].toInt(), 1);
+}
+
+// A user who leaves while the window is open keeps a row without a record:
+// drawing and the animation pass it, and sending stops there.
+TEST_F(GroupGiftTest, AUserWhoLeftStopsTheSendAtHisRow) {
+  AddUser(1, "甲", 1, 100, 3);
+  AddUser(2, "乙", 1, 100, 2);
+  AddUser(3, "丙", 1, 100, 1);
+  Prepare();
+  form->show();
+  QTest::mouseClick(form->chkSelectAll, Qt::LeftButton);
+  Leave(2);
+  EXPECT_EQ(form->RowUser(1), nullptr);
+  form->Timer1Timer();
+  form->grab();
+  QSignalSpy gifts(form.get(), &TfrmGiveGroupGift::OnGiveGroupGift);
+  QTest::mouseClick(form->btnSend, Qt::LeftButton);
+  ASSERT_EQ(gifts.count(), 1);
   EXPECT_EQ(gifts[0][0].toInt(), 1);
 }
 
