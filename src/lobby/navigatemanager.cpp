@@ -105,4 +105,7 @@ void TNavigateManager::Merge(const TNavigateDocument& document) {
   FRecords = std::move(records);
   FItems = std::move(items);
   FIndex = std::move(index);
+  DebugLog(QStringLiteral("room directory: %1 areas, %2 online")
+               .arg(FRecords.size())
+               .arg(document.Total));
 }
