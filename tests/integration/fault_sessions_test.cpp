@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <string>
 
 #include "common/lobbymessages.h"
 #include "fault_probes.h"
@@ -75,6 +77,75 @@ TEST_F(FaultDeadlines, ALobbySessionThatNeverLogsInIsDroppedAtItsDeadline) {
   EXPECT_TRUE(idle.WaitForDisconnect());
   // The logged-in session stays.
   EXPECT_FALSE(working.WaitForDisconnect(300));
+}
+
+}  // namespace
+
+namespace {
+
+// Sessions from one address that each send one message far past the
+// protocol's size: ENet refuses it before it buffers it.
+class OversizedSenders {
+ public:
+  OversizedSenders(const char* from, uint16_t port, size_t sessions, size_t bytes) {
+    ENetAddress local{};
+    enet_address_set_host_ip(&local, from);
+    FHost = enet_host_create(&local, sessions, 1, 0, 0);
+    ENetAddress server{};
+    enet_address_set_host_ip(&server, "127.0.0.1");
+    server.port = port;
+    for (size_t i = 0; i < sessions; ++i) enet_host_connect(FHost, &server, 1, 0);
+    const std::string payload(bytes, 'x');
+    ENetEvent event;
+    size_t connected = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (connected < sessions && std::chrono::steady_clock::now() < end) {
+      if (enet_host_service(FHost, &event, 10) <= 0) continue;
+      if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+      ++connected;
+      ENetPacket* packet =
+          enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE);
+      if (enet_peer_send(event.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    }
+    FConnected = connected;
+  }
+  ~OversizedSenders() { enet_host_destroy(FHost); }
+  size_t Connected() const { return FConnected; }
+  // Keeps sending for a while.
+  void Pump(int ms) {
+    ENetEvent event;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      while (enet_host_service(FHost, &event, 5) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+    }
+  }
+
+ private:
+  ENetHost* FHost = nullptr;
+  size_t FConnected = 0;
+};
+
+TEST(FaultPacketSize, SixtyHugeMessagesAtOnceCostTheServiceNoMemory) {
+  QTemporaryDir dir;
+  TServiceProgram service(TServiceProgram::WriteKernelPortsConfig(dir));
+  ASSERT_TRUE(service.WaitUntilReady()) << service.Errors().toStdString();
+  const long before = service.ResidentKiB();
+  {
+    OversizedSenders rooms("127.0.0.2", service.RoomPort(), 30, 4 * 1024 * 1024);
+    OversizedSenders lobby("127.0.0.3", service.LobbyPort(), 30, 4 * 1024 * 1024);
+    ASSERT_EQ(rooms.Connected() + lobby.Connected(), 60u);
+    rooms.Pump(1500);
+    lobby.Pump(500);
+    EXPECT_LT(service.ResidentKiB() - before, 16 * 1024) << "KiB grown";
+  }
+  // The service serves on.
+  RoomProbe room;
+  ASSERT_TRUE(room.Connect(service.RoomPort()));
+  const auto entry = room.Enter(kAlice, kAlicePassword, kHall);
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_TRUE(entry->ok());
 }
 
 }  // namespace
