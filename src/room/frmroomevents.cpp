@@ -12,6 +12,7 @@
 #include "chat/htmlroomnote.h"
 #include "chat/rollingtippanel.h"
 #include "common/gbk.h"
+#include "common/log.h"
 #include "common/maskoffset.h"
 #include "gifts/giftpanel.h"
 #include "media/framecontrol.h"
@@ -40,7 +41,11 @@ void TfrmRoom::OnTicker(const char* text, int32_t amount) {
 
 void TfrmRoom::OnRoomNote(const char* text) { HTMLRoomNote->SetNote(FromEngine(text)); }
 
-void TfrmRoom::OnLoudspeaker(const char* text) { ChatHorn->AddMessage(FromEngine(text) + "<BR>"); }
+void TfrmRoom::OnLoudspeaker(const char* text) {
+  const QString line = FromEngine(text) + "<BR>";
+  ChatHorn->AddMessage(line);
+  DebugLog(line);
+}
 
 void TfrmRoom::OnUserEnter(uint32_t userId, const char* nickName, int16_t face, uint16_t role,
                            uint16_t vipKind, uint16_t starKind, int16_t micState, uint8_t hasCamera,

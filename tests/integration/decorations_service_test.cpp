@@ -47,7 +47,7 @@ TEST_F(DecorationsServiceTest, ALoudspeakerCostsItsCoinsAndReachesEveryRoom) {
   const QString line = owner.sink.Named("OnLoudspeaker").front().Arg(0);
   EXPECT_TRUE(line.contains(QStringLiteral("鲍勃(10006)"))) << line.toStdString();
   EXPECT_TRUE(line.contains(QStringLiteral("欢乐大厅"))) << line.toStdString();
-  EXPECT_TRUE(line.contains("\\e101")) << line.toStdString();
+  EXPECT_TRUE(line.contains("emotions/1.gif")) << line.toStdString();
   ASSERT_TRUE(WaitFor([&] { return bob.sink.Has("OnBalance"); }));
   EXPECT_EQ(bob.sink.Named("OnBalance").back().Arg(0), QString::number(before - 2000));
   EXPECT_EQ(bob.engine->GetMyInfo()->Coins(), before - 2000);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "common/emotioncodes.h"
 #include "common/netutil.h"
 #include "common/rankpicture.h"
 
@@ -71,7 +72,9 @@ QString TChatLineHtml::Chat(const TLineParty& from, const TLineParty& to, bool w
     line += QStringLiteral("<FONT class=\"%1\"> 对 </FONT>").arg(cls) + Badges(to) +
             Link(to, EscapeNick(to.NickName), cls);
   }
-  return line + QStringLiteral("<FONT class=\"%1\">%2</FONT>").arg(cls, says) + html;
+  // The sender's emotion codes are shown as their pictures.
+  return line + QStringLiteral("<FONT class=\"%1\">%2</FONT>").arg(cls, says) +
+         ExpandEmotionCodes(html, FFolder);
 }
 
 QString TChatLineHtml::Entered(const TLineParty& user) const {

@@ -1,5 +1,6 @@
 // The loudspeaker lines of the room windows' loudspeaker views.
 
+#include "common/emotioncodes.h"
 #include "common/textutil.h"
 #include "platform/chatkern/chatlinehtml.h"
 
@@ -11,7 +12,8 @@ QString TChatLineHtml::Loudspeaker(const TLineParty& from, const QString& roomNa
   const QString who = EscapeNick(from.NickName) + '(' + QString::number(from.UserID) + ')';
   return QStringLiteral("<FONT STYLE=\"FONT:bold; color: #E05A00\">%1</FONT>").arg(kind) +
          Badges(from) + Link(from, who, QStringLiteral("nickrgb")) +
-         QStringLiteral("<FONT class=\"nickrgb\">[%1]：</FONT>").arg(HtmlEscape(roomName)) + html;
+         QStringLiteral("<FONT class=\"nickrgb\">[%1]：</FONT>").arg(HtmlEscape(roomName)) +
+         ExpandEmotionCodes(html, FFolder);
 }
 
 }  // namespace chatkern
