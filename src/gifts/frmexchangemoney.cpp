@@ -29,17 +29,22 @@ int TfrmExchangeMoney::ShowExchange(int points) {
 void TfrmExchangeMoney::btnOKClick() {
   const QString error = QStringLiteral("兑换错误");
   const int points = NumberOr(ui->edtPoints->text(), 0);
-  if (points < 0) {
-    ShowMessageBox(this, QStringLiteral("兑换的礼品价值不能小于0！"), error, TMsgIcon::Error);
-  } else if (points > FPoints) {
-    ShowMessageBox(this, QStringLiteral("兑换的积分不能超过现有礼品积分！"), error,
-                   TMsgIcon::Error);
-  } else if (points >= kMinPoints) {
-    if (FOnExchange) FOnExchange(points);
-    accept();
-  } else {
-    ShowMessageBox(this, QStringLiteral("积分大于1000才能兑换！"), QStringLiteral("注意"),
-                   TMsgIcon::Information);
+  switch (giftrules::CheckExchange(points, FPoints)) {
+    case giftrules::ExchangeRefusal::Negative:
+      ShowMessageBox(this, QStringLiteral("兑换的礼品价值不能小于0！"), error, TMsgIcon::Error);
+      break;
+    case giftrules::ExchangeRefusal::AbovePoints:
+      ShowMessageBox(this, QStringLiteral("兑换的积分不能超过现有礼品积分！"), error,
+                     TMsgIcon::Error);
+      break;
+    case giftrules::ExchangeRefusal::BelowMinimum:
+      ShowMessageBox(this, QStringLiteral("积分大于1000才能兑换！"), QStringLiteral("注意"),
+                     TMsgIcon::Information);
+      break;
+    case giftrules::ExchangeRefusal::None:
+      if (FOnExchange) FOnExchange(points);
+      accept();
+      break;
   }
 }
 

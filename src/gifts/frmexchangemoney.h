@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "room/giftrules.h"
+
 class QLineEdit;
 namespace Ui {
 class TfrmExchangeMoney;
@@ -16,7 +18,7 @@ class TfrmExchangeMoney : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kMinPoints = 1000;
+  static constexpr int kMinPoints = giftrules::kExchangeMinPoints;
 
   using TOnExchangePoints = std::function<void(int points)>;
 

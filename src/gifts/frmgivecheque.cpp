@@ -28,7 +28,7 @@ void TfrmGiveCheque::PrepareCheque(int userId, int giftId, const QString& nickNa
 
 void TfrmGiveCheque::btnOKClick() {
   const int amount = NumberOr(ui->edtMoney->text(), 0);
-  if (amount < kMinAmount || amount > kMaxAmount) {
+  if (!giftrules::ChequeAmountValid(amount)) {
     ui->lblHint->setText(QStringLiteral("提示：支票金额只能是50到5000万"));
     ui->edtMoney->setFocus();
     return;

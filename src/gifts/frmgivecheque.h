@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "room/giftrules.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,8 +20,8 @@ class TfrmGiveCheque : public QDialog {
 
  public:
   // The amount is in ten-thousands of coins.
-  static constexpr int kMinAmount = 50;
-  static constexpr int kMaxAmount = 5000;
+  static constexpr int kMinAmount = giftrules::kChequeMinWan;
+  static constexpr int kMaxAmount = giftrules::kChequeMaxWan;
 
   using TOnSendCheque =
       std::function<void(int userId, int giftId, int amount, const QString& nickName)>;

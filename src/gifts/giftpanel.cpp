@@ -50,9 +50,9 @@ TGiftPanel::TGiftPanel(QWidget* parent)
 
   btnRoll = new QToolButton(this);
   btnRoll->setObjectName(QStringLiteral("btnRoll"));
-  btnRoll->setAutoRaise(true);
   btnRoll->setFixedSize(16, 16);
   btnRoll->setArrowType(Qt::UpArrow);
+  // Beside the tabs, so that a rolled-up panel keeps it.
   pgcGift->setCornerWidget(btnRoll, Qt::TopRightCorner);
   connect(btnRoll, &QToolButton::clicked, this, [this] { SetRolledUp(!FRolledUp); });
 

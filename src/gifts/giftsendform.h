@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gifts/giftlistmodel.h"
+#include "room/giftrules.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,7 +22,7 @@ class TGiftSendForm : public QDialog {
 
  public:
   // The giver's words with a gift, in GBK bytes.
-  static constexpr int kMessageBytes = 40;
+  static constexpr int kMessageBytes = giftrules::kGiftMessageBytes;
 
   // receiver: a user ID, or a group code of the room for the fairy gift.
   using TOnSendGift =

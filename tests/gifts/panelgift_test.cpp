@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "giftfixtures.h"
 #include "gifts/gifticonlist.h"
@@ -183,6 +184,19 @@ TEST_F(GiftPanelTest, HintsNameThePriceUnlessItIsZeroAndPromiseTheLuckyWin) {
   QTest::mouseMove(list->viewport(), second.center());
   EXPECT_TRUE(panel.HintWindow()->isVisible());
   EXPECT_EQ(panel.HintWindow()->text(), QStringLiteral("免费花"));
+}
+
+TEST_F(GiftPanelTest, RollsUpToItsTabsAndDownAgainWithItsButton) {
+  panel.show();
+  panel.btnRoll->click();
+  EXPECT_TRUE(panel.RolledUp());
+  EXPECT_FALSE(panel.GiftList(0)->isVisible());
+  EXPECT_FALSE(panel.cbbCount->isVisible());
+  EXPECT_TRUE(panel.btnRoll->isVisible());
+  panel.btnRoll->click();
+  EXPECT_FALSE(panel.RolledUp());
+  EXPECT_TRUE(panel.GiftList(0)->isVisible());
+  EXPECT_TRUE(panel.cbbCount->isVisible());
 }
 
 TEST_F(GiftPanelTest, ShowsTheBalancesAndRaisesTheLinks) {
