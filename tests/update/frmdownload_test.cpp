@@ -184,6 +184,24 @@ TEST_F(DownloadWindow, ClosingWhileDownloadingAsksAndNoKeepsTheWindow) {
   EXPECT_EQ(Service.Stopped, std::vector<uint32_t>{1});
 }
 
+TEST(DownloadWindowWithoutService, SaysTheDownloadCannotBeMadeAndStartsNothing) {
+  QTemporaryDir empty;  // a program folder without the engine library
+  const QString oldAppPath = AppPath();
+  SetAppPath(empty.path() + "/");
+  TMessageBoxRecorder boxes;
+  TScopedMessageBoxes installed(boxes);
+  TfrmDownload::TSetup setup;
+  setup.AppPath = empty.path() + "/";
+  setup.SourceAddress = "http://updates.test/download/update.exe";
+  {
+    TfrmDownload window(setup);
+    window.show();
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Text, kDownloadError);
+  }
+  SetAppPath(oldAppPath);
+}
+
 // The engine library's own service against an HTTP server of the test.
 class DownloadService : public ::testing::Test {
  protected:
