@@ -228,7 +228,12 @@ void TframeChatView::BuildMenus() {
 }
 
 void TframeChatView::ConnectHandlers() {
-  connect(btnSendMsg, &QPushButton::clicked, this, &TframeChatView::btnSendMsgClick);
+  connect(btnSendMsg, &QPushButton::clicked, this, [this] {
+    if (FOwner.sendMsg)
+      FOwner.sendMsg();
+    else
+      btnSendMsgClick();
+  });
   connect(btnSendMsg, &QWidget::customContextMenuRequested, this,
           &TframeChatView::btnSendMsgContextMenu);
   connect(cbbNickNameTo, &QComboBox::activated, this, &TframeChatView::cbbNickNameToChange);
@@ -236,15 +241,41 @@ void TframeChatView::ConnectHandlers() {
   connect(btnSelectFont, &QToolButton::clicked, this, &TframeChatView::btnSelectFontClick);
   connect(btnClearScreen, &QToolButton::clicked, this, &TframeChatView::btnClearScreenClick);
   connect(btnMaskOffSet, &QToolButton::clicked, this, &TframeChatView::btnMaskOffSetClick);
-  connect(btnAutoReply, &QToolButton::clicked, this, &TframeChatView::btnAutoReplyClick);
+  connect(btnAutoReply, &QToolButton::clicked, this, [this] {
+    if (FOwner.autoReply)
+      FOwner.autoReply();
+    else
+      btnAutoReplyClick();
+  });
   connect(btnLaba, &QToolButton::clicked, this, &TframeChatView::btnLabaClick);
-  connect(btnVIPEmotion, &QToolButton::clicked, this, &TframeChatView::btnVIPEmotionClick);
+  connect(btnVIPEmotion, &QToolButton::clicked, this, [this] {
+    if (FOwner.vipEmotion)
+      FOwner.vipEmotion();
+    else
+      btnVIPEmotionClick();
+  });
   connect(N1, &QAction::triggered, this, &TframeChatView::N1Click);
   connect(N2, &QAction::triggered, this, &TframeChatView::N2Click);
   connect(N3, &QAction::triggered, this, &TframeChatView::N3Click);
   connect(N5, &QAction::triggered, this, &TframeChatView::N5Click);
-  connect(popShortCutReply, &QMenu::triggered, this, &TframeChatView::N4Click);
+  connect(popShortCutReply, &QMenu::triggered, this, [this](QAction* item) {
+    if (FOwner.quickPhrase)
+      FOwner.quickPhrase(item);
+    else
+      N4Click(item);
+  });
 }
+
+void TframeChatView::SetOwnerHandlers(TOwnerHandlers handlers) { FOwner = std::move(handlers); }
+
+void TframeChatView::SetAutoReply(bool on, const QString& text) {
+  FAutoReplyOn = on;
+  if (on) FAutoReplyText = text;
+  btnAutoReply->setText(on ? QStringLiteral("取消回复") : QStringLiteral("自动回复"));
+  btnAutoReply->setProperty(kTag, on ? 0 : 1);
+}
+
+bool TframeChatView::AutoReplyActive() const { return btnAutoReply->property(kTag).toInt() == 0; }
 
 void TframeChatView::SelectChatTarget(int aid, const QString& nick) {
   if (aid == 0) return;

@@ -6,14 +6,14 @@
 // shows system lines, and raises OnSendChat with what is to be sent; the
 // room window sends it.
 //
-// The room window replaces some handlers with its own: every control's
-// signal is connected to the public handler of the same name here, so it
-// disconnects that one connection (for instance btnSendMsg's clicked from
-// btnSendMsgClick) and connects its own.
+// Every control's signal runs the public handler of the same name here.
+// The room window puts its own handlers before some of them (its checks of
+// the own rights come first) through SetOwnerHandlers.
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "chat/fonttext.h"
@@ -62,6 +62,23 @@ class TframeChatView : public QWidget {
   // The user changed the font in the picker.
   void FontChanged(const TChatFont& font, const QString& fontText);
 
+  // What the owner runs instead of the frame's own handler of a control;
+  // the owner's handler may end in the frame's own one. A control without
+  // one runs the frame's handler.
+  struct TOwnerHandlers {
+    std::function<void()> sendMsg;              // btnSendMsg
+    std::function<void()> vipEmotion;           // btnVIPEmotion, the colour words
+    std::function<void()> autoReply;            // btnAutoReply
+    std::function<void(QAction*)> quickPhrase;  // an item of popShortCutReply
+  };
+  void SetOwnerHandlers(TOwnerHandlers handlers);
+
+  // The automatic reply on with its text, or off: the fields, the button's
+  // caption and its Tag follow.
+  void SetAutoReply(bool on, const QString& text = QString());
+  // A reply is active (btnAutoReply's Tag 0).
+  bool AutoReplyActive() const;
+
   // Handlers of the frame's controls.
   void btnSendMsgClick();
   void cbbNickNameToChange();
@@ -84,7 +101,7 @@ class TframeChatView : public QWidget {
   int TargetID() const { return FTargetID; }
   const QString& TargetNick() const { return FTargetNick; }
 
-  // Set by the room window's automatic reply.
+  // The automatic reply (SetAutoReply).
   bool FAutoReplyOn = false;
   QString FAutoReplyText;
 
@@ -165,6 +182,7 @@ class TframeChatView : public QWidget {
   QStringList FTargetIDs;
   int FTargetID = 0;
   QString FTargetNick;
+  TOwnerHandlers FOwner;
   bool FFittingToolBar = false;
   int FToolBarSpacing = 0;
 };

@@ -229,19 +229,12 @@ void TfrmRoom::WireChatFrame() {
     connect(view, &THtmlChatView::OnFindinUserList, this,
             [this](int id, const QString&) { pnlUserList->ShowUser(id); });
   }
-  // The room's handlers replace the frame's own: they check the own rights
-  // first and use the frame's handler only where it does the rest.
-  const auto takeOver = [frame, this](auto* control, auto signal, auto own, auto room) {
-    QObject::disconnect(control, signal, frame, own);
-    QObject::connect(control, signal, this, room);
-  };
-  takeOver(frame->btnSendMsg, &QPushButton::clicked, &TframeChatView::btnSendMsgClick,
-           &TfrmRoom::frameChatViewbtnSendMsgClick);
-  takeOver(frame->btnVIPEmotion, &QToolButton::clicked, &TframeChatView::btnVIPEmotionClick,
-           &TfrmRoom::btnVIPEmotionClick);
-  takeOver(frame->btnAutoReply, &QToolButton::clicked, &TframeChatView::btnAutoReplyClick,
-           &TfrmRoom::btnAutoReplyClick);
-  disconnect(frame->popShortCutReply, &QMenu::triggered, frame, &TframeChatView::N4Click);
+  // The room's handlers come before the frame's own: they check the own
+  // rights first and use the frame's handler only where it does the rest.
+  // The quick phrases are bound by the room each time their menu opens.
+  frame->SetOwnerHandlers({[this] { frameChatViewbtnSendMsgClick(); },
+                           [this] { btnVIPEmotionClick(); }, [this] { btnAutoReplyClick(); },
+                           [](QAction*) {}});
   connect(frame->popShortCutReply, &QMenu::aboutToShow, this, &TfrmRoom::popShortCutReplyPopup);
   // Buttons the frame leaves to its room.
   connect(frame->btnBet, &QToolButton::clicked, this, &TfrmRoom::btnBetClick);

@@ -30,9 +30,6 @@ QString VipOnlyNotice() {
       .arg(QString::fromUtf8(refusal::kVipOnly));
 }
 
-// btnAutoReply's Tag: 1 while no automatic reply is on.
-constexpr char kTag[] = "Tag";
-
 // The reply menus hold one item per reply, the whole reply as the item's
 // data (its caption may be shortened), then a separator and, last, the item
 // that edits the replies.
@@ -158,7 +155,7 @@ void TfrmRoom::btnAutoReplyClick() {
     return;
   }
   QMenu* menu = frameChatView->popAutoReply;
-  const bool replying = frameChatView->btnAutoReply->property(kTag).toInt() == 0;
+  const bool replying = frameChatView->AutoReplyActive();
   BindMenuItems(menu, &TfrmRoom::AutoReplyClick);
   for (QAction* item : menu->actions()) {
     if (item->isSeparator() || IsEditItem(menu, item)) continue;
@@ -182,11 +179,7 @@ void TfrmRoom::AutoReplyClick(QAction* item) {
 }
 
 void TfrmRoom::SwitchAutoReply(bool on, const QString& text) {
-  TframeChatView* frame = frameChatView;
-  frame->FAutoReplyOn = on;
-  if (on) frame->FAutoReplyText = text;
-  frame->btnAutoReply->setText(on ? QStringLiteral("取消回复") : QStringLiteral("自动回复"));
-  frame->btnAutoReply->setProperty(kTag, on ? 0 : 1);
+  frameChatView->SetAutoReply(on, text);
 }
 
 void TfrmRoom::popShortCutReplyPopup() {

@@ -384,6 +384,48 @@ TEST_F(FrameChatViewTest, EnterInTheInputSendsThroughTheRoomsHandler) {
   EXPECT_EQ(sent[0][4].toString(), "<FONT STYLE=\"" + kInputFont + "\">a&lt;b&gt;</FONT>");
 }
 
+// The owner's handlers run instead of the frame's own; without them the
+// frame's own run again.
+TEST_F(FrameChatViewTest, OwnersHandlersComeBeforeTheFramesOwn) {
+  QStringList ran;
+  FFrame->SetOwnerHandlers({[&] { ran << "send"; }, [&] { ran << "colour words"; },
+                            [&] { ran << "reply"; },
+                            [&](QAction* item) { ran << "phrase " + item->text(); }});
+  FFrame->popAutoReply->addAction("away");
+  QAction* phrase = FFrame->popShortCutReply->addAction("hello");
+  QSignalSpy sent(FFrame.get(), &TframeChatView::OnSendChat);
+  QTest::keyClicks(FFrame->hceChat->Editor(), "hi");
+  QTest::mouseClick(FFrame->btnSendMsg, Qt::LeftButton);
+  QTest::mouseClick(FFrame->btnVIPEmotion, Qt::LeftButton);
+  QTest::mouseClick(FFrame->btnAutoReply, Qt::LeftButton);
+  phrase->trigger();
+  EXPECT_EQ(ran, QStringList({"send", "colour words", "reply", "phrase hello"}));
+  EXPECT_EQ(sent.count(), 0);
+  EXPECT_FALSE(FFrame->popColorWord->isVisible());
+  EXPECT_FALSE(FFrame->popAutoReply->isVisible());
+
+  FFrame->SetOwnerHandlers({});
+  QTest::mouseClick(FFrame->btnSendMsg, Qt::LeftButton);
+  EXPECT_EQ(sent.count(), 1);
+  QTest::mouseClick(FFrame->btnVIPEmotion, Qt::LeftButton);
+  EXPECT_TRUE(FFrame->popColorWord->isVisible());
+  FFrame->popColorWord->hide();
+}
+
+TEST_F(FrameChatViewTest, TheAutomaticReplyShowsOnItsButton) {
+  FFrame->SetAutoReply(true, QStringLiteral("稍后回来"));
+  EXPECT_TRUE(FFrame->FAutoReplyOn);
+  EXPECT_EQ(FFrame->FAutoReplyText, QStringLiteral("稍后回来"));
+  EXPECT_TRUE(FFrame->AutoReplyActive());
+  EXPECT_EQ(FFrame->btnAutoReply->text(), QStringLiteral("取消回复"));
+  EXPECT_EQ(FFrame->btnAutoReply->property("Tag").toInt(), 0);
+  FFrame->SetAutoReply(false);
+  EXPECT_FALSE(FFrame->FAutoReplyOn);
+  EXPECT_FALSE(FFrame->AutoReplyActive());
+  EXPECT_EQ(FFrame->btnAutoReply->text(), QStringLiteral("自动回复"));
+  EXPECT_EQ(FFrame->btnAutoReply->property("Tag").toInt(), 1);
+}
+
 }  // namespace
 
 namespace {
