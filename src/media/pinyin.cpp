@@ -4,7 +4,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
+#include <QThreadPool>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -127,6 +129,14 @@ char Upper(unsigned char c) {
 }
 
 }  // namespace
+
+void PreparePinyinTable() {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true)) return;
+  // The pool is waited for when the application ends, so the table is
+  // never left half made at exit; a search meanwhile waits for it.
+  QThreadPool::globalInstance()->start([] { TPinyinTable::Instance(); });
+}
 
 QByteArray PinyinSyllable(unsigned char lead, unsigned char trail) {
   return TPinyinTable::Instance().Of(lead, trail);

@@ -19,6 +19,10 @@ enum TPinyinFlag : int {
 QString GetPinyin(const QByteArray& gbkText, int flags, int maxLength);
 QString GetPinyin(const QString& text, int flags, int maxLength);
 
+// Starts making the syllable table on a pool thread, so the first search
+// does not wait for it; calling it again does nothing.
+void PreparePinyinTable();
+
 // The syllable of one GBK code (upper case, at most 6 letters); empty when
 // it has no reading.
 QByteArray PinyinSyllable(unsigned char lead, unsigned char trail);

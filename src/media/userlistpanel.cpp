@@ -26,6 +26,7 @@
 #include "common/cursormargin.h"
 #include "common/gbk.h"
 #include "media/datacollection.h"
+#include "media/pinyin.h"
 #include "media/userlistdelegate.h"
 
 namespace {
@@ -99,6 +100,7 @@ TUserListPanel::~TUserListPanel() {
 }
 
 void TUserListPanel::BindSearch() {
+  PreparePinyinTable();
   FSearch = new TDataCollection(edtSearch);
   FSearch->OnFill = [this](TDataCollection& collection) {
     for (TRoomUser* user : SearchEntries()) collection.Add(TDataCollectionItem::ForUser(*user));
