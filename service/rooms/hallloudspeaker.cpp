@@ -6,6 +6,7 @@
 
 #include "common/loudspeaker.h"
 #include "service/log.h"
+#include "service/rooms/chathtmlcleaner.h"
 #include "service/rooms/hallhelpers.h"
 #include "service/rooms/roomhall.h"
 #include "service/rooms/roomtexts.h"
@@ -65,7 +66,8 @@ void RoomHall::SendLoudspeaker(Member& member, const vr::LoudspeakerRequest& req
   vr::ServerMessage message;
   vr::LoudspeakerLine* line = message.mutable_loudspeaker();
   *line->mutable_from() = UserOf(member);
-  line->set_html(request.html());
+  // Every room shows it: cleaned as chat lines are.
+  line->set_html(CleanChatHtml(request.html()));
   line->set_world(request.world());
   line->set_room_id(static_cast<uint32_t>(room.record.number));
   line->set_room_name(ToWire(room.record.name));

@@ -39,7 +39,8 @@ TEST_F(DecorationsServiceTest, ALoudspeakerCostsItsCoinsAndReachesEveryRoom) {
   ASSERT_TRUE(alice.Enter(FService, kAlice, kPlainRoom));
   ASSERT_TRUE(owner.Enter(FService, kOwner, kQuietRoom));
   const int64_t before = CoinsOf(kBob);
-  SendLoudspeaker(bob, QStringLiteral("<FONT STYLE=\"font:10pt 宋体\">周末一起唱歌\\e101</FONT>"));
+  SendLoudspeaker(bob, QStringLiteral("<FONT STYLE=\"font:10pt 宋体\">周末一起唱歌\\e101</FONT>"
+                                      "<script>alert(1)</script>"));
   for (Client* everyone : {&bob, &alice, &owner}) {
     ASSERT_TRUE(
         WaitFor([&] { return HasLoudspeakerWith(*everyone, QStringLiteral("周末一起唱歌")); }));
@@ -48,6 +49,7 @@ TEST_F(DecorationsServiceTest, ALoudspeakerCostsItsCoinsAndReachesEveryRoom) {
   EXPECT_TRUE(line.contains(QStringLiteral("鲍勃(10006)"))) << line.toStdString();
   EXPECT_TRUE(line.contains(QStringLiteral("欢乐大厅"))) << line.toStdString();
   EXPECT_TRUE(line.contains("emotions/1.gif")) << line.toStdString();
+  EXPECT_FALSE(line.contains("script", Qt::CaseInsensitive)) << line.toStdString();
   ASSERT_TRUE(WaitFor([&] { return bob.sink.Has("OnBalance"); }));
   EXPECT_EQ(bob.sink.Named("OnBalance").back().Arg(0), QString::number(before - 2000));
   EXPECT_EQ(bob.engine->GetMyInfo()->Coins(), before - 2000);

@@ -240,3 +240,29 @@ TEST_F(DecorationsTest, Look) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DecorationsTest, AnEmptyAutomaticReplyAnswersNothing) {
+  QFile file(AppPath() + "Reply.dat");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Auto]\r\n1=\r\n2=busy\r\n");
+  file.close();
+  TfrmRoom* room = Enter();
+  QMenu* menu = room->frameChatView->popAutoReply;
+  ASSERT_EQ(menu->actions().size(), 4);
+  room->btnAutoReplyClick();
+  menu->close();
+  menu->actions()[0]->trigger();
+  EXPECT_TRUE(room->frameChatView->FAutoReplyOn);
+  const int calls = W->Calls.size();
+  room->OnMessageToMe(88, "x", 0);
+  EXPECT_EQ(W->Calls.size(), calls);
+  // Another reply of the group takes its place.
+  menu->actions()[1]->trigger();
+  EXPECT_FALSE(menu->actions()[0]->isChecked());
+  room->OnMessageToMe(88, "x", 0);
+  EXPECT_TRUE(LastCall().endsWith(">busy</FONT>")) << LastCall().toStdString();
+}
+
+}  // namespace
