@@ -43,6 +43,31 @@ TEST(ServiceConfig, KeysCommentsAndRepeatedRoomServers) {
   EXPECT_EQ(c.values.at("web_root"), "pages");
 }
 
+TEST(ServiceConfig, TheLimitsAgainstAttackAndFaultsAreSettings) {
+  const ConfigResult result = ParseServiceConfig(
+      "sessions_per_address = 8\nlogin_deadline_ms = 2500\nguess_free_failures = 1\n"
+      "guess_first_delay_ms = 200\nguess_max_delay_ms = 800\nguess_lock_failures = 4\n"
+      "guess_lock_seconds = 60\nstore_busy_ms = 300\nweb_max_body_bytes = 1000\n"
+      "web_request_deadline_ms = 3000\nweb_idle_ms = 1000\nweb_connections_per_address = 2\n"
+      "web_max_connections = 50\n",
+      "test.conf");
+  ASSERT_TRUE(result.config) << result.error;
+  const ServiceConfig& config = *result.config;
+  EXPECT_EQ(config.sessionsPerAddress, 8u);
+  EXPECT_EQ(config.proofDeadlineMs, 2500u);
+  EXPECT_EQ(config.guessing.freeFailures, 1);
+  EXPECT_EQ(config.guessing.firstDelayMs, 200u);
+  EXPECT_EQ(config.guessing.maxDelayMs, 800u);
+  EXPECT_EQ(config.guessing.lockFailures, 4);
+  EXPECT_EQ(config.guessing.lockMs, 60000u);
+  EXPECT_EQ(config.storeBusyMs, 300u);
+  EXPECT_EQ(config.webMaxBodyBytes, 1000u);
+  EXPECT_EQ(config.webRequestDeadlineMs, 3000u);
+  EXPECT_EQ(config.webIdleMs, 1000u);
+  EXPECT_EQ(config.webConnectionsPerAddress, 2u);
+  EXPECT_EQ(config.webMaxConnections, 50u);
+}
+
 TEST(ServiceConfig, BadValuesNameTheFileAndLine) {
   struct Case {
     const char* text;
@@ -57,6 +82,11 @@ TEST(ServiceConfig, BadValuesNameTheFileAndLine) {
       {"room_server = 10.0.0.1,x", "room_server"},
       {"room_server = a-very-long-host-name.example,1", "room_server"},
       {"database =", "database"},
+      {"sessions_per_address = 0", "sessions_per_address"},
+      {"login_deadline_ms = fast", "login_deadline_ms"},
+      {"web_max_body_bytes = -5", "web_max_body_bytes"},
+      {"guess_lock_failures = 0", "guess_lock_failures"},
+      {"guess_lock_seconds = 100000", "guess_lock_seconds"},
       {"just a line", "test.conf:1: expected key = value"},
   };
   for (const Case& c : cases) {
