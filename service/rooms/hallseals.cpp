@@ -52,13 +52,15 @@ void RoomHall::StampSeal(Member& member, uint32_t targetId, int32_t sealKey) {
   if (!seal || seal->SealPrice < 0 || seal->SealMinutes <= 0) {
     return Notify(member, kNoSuchSeal);
   }
+  const int64_t account = target->account.number;
+  const int64_t until = FOptions.nowSeconds() + int64_t{seal->SealMinutes} * 60;
   if (!PaySeal(member, BookingKind::Seal, seal->SealPrice,
                "seal " + std::to_string(sealKey) + " on " + std::to_string(targetId),
-               kSealCoinsShort)) {
+               kSealCoinsShort,
+               [&](Database& db) { SealBook::WriteStamp(db, account, sealKey, until); })) {
     return;
   }
-  const int64_t until = FOptions.nowSeconds() + int64_t{seal->SealMinutes} * 60;
-  FSeals.Stamp(target->account.number, sealKey, until);
+  FSeals.Remember(account, sealKey, until);
   servicelog::Info(kModule, "user " + std::to_string(member.account.number) + " stamped seal " +
                                 std::to_string(sealKey) + " on user " + std::to_string(targetId));
   TellSeal(target->account.number);
@@ -71,19 +73,25 @@ void RoomHall::ClearSeal(Member& member, uint32_t targetId) {
   if (FSeals.SealOf(target->account.number, FOptions.nowSeconds()) <= 0) {
     return Notify(member, kNoSealToClear);
   }
+  const int64_t account = target->account.number;
   if (!PaySeal(member, BookingKind::SealClearing, kClearSealPrice,
-               "clearing the seal of " + std::to_string(targetId), kClearCoinsShort)) {
+               "clearing the seal of " + std::to_string(targetId), kClearCoinsShort,
+               [&](Database& db) { SealBook::WriteClear(db, account); })) {
     return;
   }
-  FSeals.Clear(target->account.number);
+  FSeals.Forget(account);
   TellSeal(target->account.number);
 }
 
 bool RoomHall::PaySeal(Member& member, BookingKind kind, int64_t price, const std::string& memo,
-                       const char* shortText) {
-  if (price == 0) return true;
+                       const char* shortText, std::function<void(Database&)> alongside) {
+  if (price == 0) {
+    FStore.WithDatabase(alongside);
+    return true;
+  }
   CoinBooking booking;
   booking.kind = kind;
+  booking.alongside = std::move(alongside);
   booking.memo = memo;
   booking.atSeconds = FOptions.nowSeconds();
   booking.Add(member.account.number, -price);

@@ -244,9 +244,10 @@ class RoomHall {
   const TSealInfo* SealOffer(int32_t sealKey) const;
   void StampSeal(Member& member, uint32_t target, int32_t sealKey);
   void ClearSeal(Member& member, uint32_t target);
-  // False, with the member told why, when the purse is short.
+  // False, with the member told why, when the purse is short. Alongside is
+  // the seal's own change, written in the same transaction as its price.
   bool PaySeal(Member& member, BookingKind kind, int64_t price, const std::string& memo,
-               const char* shortText);
+               const char* shortText, std::function<void(Database&)> alongside);
   // The account's seal now, to everyone in each room the account is in.
   void TellSeal(int64_t account);
 

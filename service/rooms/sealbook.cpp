@@ -13,25 +13,33 @@ void SealBook::Load(int64_t nowSeconds) {
   });
 }
 
-void SealBook::Stamp(int64_t account, int32_t sealKey, int64_t untilSeconds) {
-  FStore.WithDatabase([&](Database& db) {
-    db.Prepare(
-          "INSERT INTO user_seals (account, seal_key, until_seconds) VALUES (?, ?, ?) "
-          "ON CONFLICT (account) DO UPDATE SET seal_key = excluded.seal_key, "
-          "until_seconds = excluded.until_seconds")
-        .Bind(1, account)
-        .Bind(2, sealKey)
-        .Bind(3, untilSeconds)
-        .Run();
-  });
+void SealBook::WriteStamp(Database& db, int64_t account, int32_t sealKey, int64_t untilSeconds) {
+  db.Prepare(
+        "INSERT INTO user_seals (account, seal_key, until_seconds) VALUES (?, ?, ?) "
+        "ON CONFLICT (account) DO UPDATE SET seal_key = excluded.seal_key, "
+        "until_seconds = excluded.until_seconds")
+      .Bind(1, account)
+      .Bind(2, sealKey)
+      .Bind(3, untilSeconds)
+      .Run();
+}
+
+void SealBook::WriteClear(Database& db, int64_t account) {
+  db.Prepare("DELETE FROM user_seals WHERE account = ?").Bind(1, account).Run();
+}
+
+void SealBook::Remember(int64_t account, int32_t sealKey, int64_t untilSeconds) {
   FSeals[account] = {sealKey, untilSeconds};
+}
+
+void SealBook::Stamp(int64_t account, int32_t sealKey, int64_t untilSeconds) {
+  FStore.WithDatabase([&](Database& db) { WriteStamp(db, account, sealKey, untilSeconds); });
+  Remember(account, sealKey, untilSeconds);
 }
 
 bool SealBook::Clear(int64_t account) {
   if (!FSeals.erase(account)) return false;
-  FStore.WithDatabase([&](Database& db) {
-    db.Prepare("DELETE FROM user_seals WHERE account = ?").Bind(1, account).Run();
-  });
+  FStore.WithDatabase([&](Database& db) { WriteClear(db, account); });
   return true;
 }
 

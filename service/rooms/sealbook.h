@@ -22,6 +22,12 @@ class SealBook {
   void Stamp(int64_t account, int32_t sealKey, int64_t untilSeconds);
   // False when the account had no running seal.
   bool Clear(int64_t account);
+  // The store's part of a stamp or a clear, for a transaction that also
+  // books its price; Remember and Forget then bring this book up to date.
+  static void WriteStamp(Database& db, int64_t account, int32_t sealKey, int64_t untilSeconds);
+  static void WriteClear(Database& db, int64_t account);
+  void Remember(int64_t account, int32_t sealKey, int64_t untilSeconds);
+  void Forget(int64_t account) { FSeals.erase(account); }
   // The account's seal at that time, or -1.
   int32_t SealOf(int64_t account, int64_t nowSeconds) const;
   // Takes off the seals whose time is over and returns their accounts.

@@ -109,6 +109,7 @@ BookingOutcome Store::Book(const CoinBooking& booking) {
         .Bind(4, line.points)
         .Run();
   }
+  if (booking.alongside) booking.alongside(FDb);
   transaction.Commit();
   return outcome;
 }

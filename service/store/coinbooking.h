@@ -7,8 +7,11 @@
 // seals and loudspeaker lines are all bookings.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class Database;
 
 // What a booking was for, as the journal keeps it. Append new kinds; the
 // numbers are stored.
@@ -36,6 +39,10 @@ struct CoinBooking {
   std::string memo;       // UTF-8, for the journal only
   int64_t atSeconds = 0;  // the booking's time (the caller's clock)
   std::vector<BookingLine> lines;
+  // What the coins pay for when it lives in the store too (a seal on a
+  // user): written in the booking's own transaction, so the purse is never
+  // charged for a change that was not made. It throwing undoes the booking.
+  std::function<void(Database&)> alongside;
 
   // Appends a line. Lines apply in order and each must leave its account
   // within bounds, so an account may appear twice: a price taken first and

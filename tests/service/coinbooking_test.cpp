@@ -196,3 +196,31 @@ TEST_F(CoinBookingTest, ConcurrentBookingsFromTwoStoresKeepTheSum) {
     EXPECT_GE(first.FindAccount(account)->points, 0);
   }
 }
+
+// What a booking pays for is written in its transaction: when that write
+// fails, the purse keeps its coins and the journal stays as it was.
+TEST_F(CoinBookingTest, AFailingWriteAlongsideUndoesTheBooking) {
+  Store store(Path());
+  const ValueTotal before = store.TotalValue();
+  const int64_t journal = JournalRows(store);
+  CoinBooking seal;
+  seal.kind = BookingKind::Seal;
+  seal.Add(kAlice, -500);
+  seal.alongside = [](Database& db) { db.Execute("INSERT INTO no_such_table VALUES (1)"); };
+  EXPECT_THROW(store.Book(seal), StoreError);
+  EXPECT_EQ(store.FindAccount(kAlice)->coins, 10000);
+  EXPECT_EQ(JournalRows(store), journal);
+  EXPECT_EQ(store.TotalValue().Sum(), before.Sum());
+
+  seal.alongside = [](Database& db) {
+    db.Execute("CREATE TABLE stamped (account INTEGER); INSERT INTO stamped VALUES (10005)");
+  };
+  ASSERT_TRUE(store.Book(seal).Booked());
+  EXPECT_EQ(store.FindAccount(kAlice)->coins, 9500);
+  EXPECT_EQ(store.WithDatabase([](Database& db) {
+    Statement count = db.Prepare("SELECT COUNT(*) FROM stamped");
+    count.Step();
+    return count.Int(0);
+  }),
+            1);
+}
