@@ -132,12 +132,11 @@ void RecordingSink::OnColorWord(const char* senderNickName, const char* receiver
                                 uint16_t senderRole, uint16_t senderVipKind, uint16_t receiverRole,
                                 uint16_t receiverVipKind, int32_t senderSeal,
                                 int32_t receiverSeal) {
-  Record("OnColorWord",
-         {FromGbk(senderNickName), FromGbk(receiverNickName), FromGbk(text),
-          QString::number(senderId), QString::number(receiverId), QString::number(senderRole),
-          QString::number(senderVipKind), QString::number(receiverRole),
-          QString::number(receiverVipKind), QString::number(senderSeal),
-          QString::number(receiverSeal)});
+  Record("OnColorWord", {FromGbk(senderNickName), FromGbk(receiverNickName), FromGbk(text),
+                         QString::number(senderId), QString::number(receiverId),
+                         QString::number(senderRole), QString::number(senderVipKind),
+                         QString::number(receiverRole), QString::number(receiverVipKind),
+                         QString::number(senderSeal), QString::number(receiverSeal)});
 }
 
 void RecordingSink::OnUserName(uint32_t userId, const char* nickName, int16_t face) {
