@@ -178,6 +178,8 @@ TEST_F(RoomManagementTest, TemporaryNoticeReachesTheRoomAndSystemNoticeEveryRoom
   ASSERT_TRUE(Entered(alice, kAlice));
   Client elsewhere;
   ASSERT_TRUE(Entered(elsewhere, kBob, kQuietRoom));
+  // Alice's enter line offers its rebroadcast as a temporary notice.
+  ASSERT_TRUE(Sees(owner, QStringLiteral("zb:enterroom_%1").arg(kAlice.id)));
 
   owner.engine->SendRoomNotice(Gbk(QStringLiteral("<b>今晚八点开播</b>")).constData());
   ASSERT_TRUE(Sees(alice, QStringLiteral("今晚八点开播")));

@@ -82,6 +82,10 @@ QString TChatLineHtml::Entered(const TLineParty& user) const {
          QStringLiteral("<FONT class=\"nickrgb\"> 进入房间</FONT>");
 }
 
+QString TChatLineHtml::EnterRebroadcastLink(uint32_t userId) {
+  return QStringLiteral(" <a href=\"zb:enterroom_%1\">[转播]</a>").arg(userId);
+}
+
 QString TChatLineHtml::Left(const TLineParty& user) const {
   return Badges(user) + Link(user, NickAndId(user), QStringLiteral("nickrgb")) +
          QStringLiteral("<FONT class=\"nickrgb\"> 离开房间</FONT>");

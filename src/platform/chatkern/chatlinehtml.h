@@ -49,6 +49,9 @@ class TChatLineHtml {
   QString Chat(const TLineParty& from, const TLineParty& to, bool whisper, bool toMe,
                const QString& html) const;
   QString Entered(const TLineParty& user) const;
+  // After an enter line: the link that rebroadcasts the entry as a
+  // temporary notice (the room checks who may).
+  static QString EnterRebroadcastLink(uint32_t userId);
   QString Left(const TLineParty& user) const;
   QString Dice(const TLineParty& user, int points) const;
   QString Shaken(const TLineParty& from) const;

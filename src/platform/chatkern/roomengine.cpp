@@ -521,7 +521,9 @@ void TRoomEngine::HandleNotice(const vr::Notice& notice) {
   const TLineParty subject = PartyOf(notice.subject());
   switch (notice.kind()) {
     case vr::NOTICE_ENTER:
-      FSink->OnShowMessage(TGbk(FLines.Entered(subject)), 1, CodeOf(TMessageKind::EnterLeave));
+      FSink->OnShowMessage(
+          TGbk(FLines.Entered(subject) + TChatLineHtml::EnterRebroadcastLink(subject.UserID)), 1,
+          CodeOf(TMessageKind::EnterLeave));
       break;
     case vr::NOTICE_LEAVE:
       FSink->OnShowMessage(TGbk(FLines.Left(subject)), 1, CodeOf(TMessageKind::EnterLeave));
