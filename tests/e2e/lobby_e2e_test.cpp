@@ -42,6 +42,7 @@ TEST_F(LobbyEndToEnd, DirectoryBankAndPinyinSearch) {
       << alice.Out().Output().toStdString();
   ASSERT_TRUE(alice.Out().WaitFor("lobby page loaded: ok", kStepMs));
   ASSERT_TRUE(WaitForDrawing(kDirectory, 300, kStepMs));
+  ASSERT_TRUE(WaitForDrawing(kPageHeading, 100, kStepMs));
   Shot("lobby-directory");
 
   // A deposit of 100 coins through the bank window.
