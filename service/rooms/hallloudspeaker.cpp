@@ -44,8 +44,11 @@ void RoomHall::SendLoudspeaker(Member& member, const vr::LoudspeakerRequest& req
   if (!rights::MaySendLoudspeaker(static_cast<uint16_t>(member.account.vipKind))) {
     return Notify(member, texts::kVipOnly);
   }
-  if (Trimmed(request.html()).empty()) return;
   if (request.html().size() > kMaxLoudspeakerHtmlBytes) return Notify(member, texts::kTooLong);
+  // Every room shows it: cleaned as chat lines are. Nothing left to show
+  // costs nothing.
+  const std::string html = CleanChatHtml(request.html());
+  if (Trimmed(html).empty()) return;
   const int64_t price = LoudspeakerCost(request.world());
   CoinBooking booking;
   booking.kind = BookingKind::Loudspeaker;
@@ -66,8 +69,7 @@ void RoomHall::SendLoudspeaker(Member& member, const vr::LoudspeakerRequest& req
   vr::ServerMessage message;
   vr::LoudspeakerLine* line = message.mutable_loudspeaker();
   *line->mutable_from() = UserOf(member);
-  // Every room shows it: cleaned as chat lines are.
-  line->set_html(CleanChatHtml(request.html()));
+  line->set_html(html);
   line->set_world(request.world());
   line->set_room_id(static_cast<uint32_t>(room.record.number));
   line->set_room_name(ToWire(room.record.name));

@@ -87,6 +87,8 @@ TEST_F(DecorationsServiceTest, AShortPurseIsRefusedAndNothingIsBooked) {
   }));
   EXPECT_FALSE(owner.sink.Has("OnBalance"));
   EXPECT_EQ(CoinsOf(kOwner), 1500);
+  // A line with nothing to show once cleaned costs nothing.
+  bob.engine->SendLoudspeaker("<script>alert(1)</script>", 0);
   // Oversized lines are refused before any booking.
   bob.engine->SendLoudspeaker(QByteArray(4000, 'a').constData(), 0);
   ASSERT_TRUE(
