@@ -6,10 +6,10 @@ namespace {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
-// How long a connection waits for another one's write lock before failing:
-// SQLite retries within this time. The threads that call the store serve
-// everyone else too, so the wait is short and a busy store is answered.
-constexpr int kBusyTimeoutMs = 2000;
+// How long a connection waits for another one's write lock before failing,
+// SQLite retrying within the time. The service sets a shorter one of its
+// own (store_busy_ms): its threads serve everyone else too.
+constexpr int kBusyTimeoutMs = 10000;
 
 }  // namespace
 
