@@ -85,7 +85,7 @@ void RoomService::Run() {
       Handle(event);
       got = enet_host_service(FHost, &event, 0);
     }
-    FHall.Tick();
+    Answered(0, [this] { FHall.Tick(); });
     DropOverdue();
     enet_host_flush(FHost);
   }
