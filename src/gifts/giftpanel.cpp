@@ -52,8 +52,9 @@ TGiftPanel::TGiftPanel(QWidget* parent)
   btnRoll->setObjectName(QStringLiteral("btnRoll"));
   btnRoll->setFixedSize(16, 16);
   btnRoll->setArrowType(Qt::UpArrow);
-  // Beside the tabs, so that a rolled-up panel keeps it.
-  pgcGift->setCornerWidget(btnRoll, Qt::TopRightCorner);
+  // At the end of the links, where it leaves the six tabs their room; the
+  // bottom bar stays when the panel is rolled up.
+  ui->layLinks->addWidget(btnRoll);
   connect(btnRoll, &QToolButton::clicked, this, [this] { SetRolledUp(!FRolledUp); });
 
   connect(lnkExchange, &QLabel::linkActivated, this, &TGiftPanel::OnExchange);
@@ -118,7 +119,6 @@ void TGiftPanel::SetRolledUp(bool rolledUp) {
   if (rolledUp == FRolledUp) return;
   FRolledUp = rolledUp;
   for (int tab = 0; tab < pgcGift->count(); ++tab) pgcGift->widget(tab)->setVisible(!rolledUp);
-  ui->pnlGiftValue->setVisible(!rolledUp);
   pgcGift->setMaximumHeight(rolledUp ? pgcGift->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
   btnRoll->setArrowType(rolledUp ? Qt::DownArrow : Qt::UpArrow);
   emit RolledUpChanged(rolledUp);

@@ -41,6 +41,7 @@ class TGiftPanel : public QWidget {
   void RemoveRecipient(int userId);
   void SetBalance(int coins, int points);
   void SetSkinData();
+  // Rolled up, the panel keeps its tabs and its bottom bar only.
   void SetRolledUp(bool rolledUp);
   bool RolledUp() const { return FRolledUp; }
 

@@ -186,13 +186,15 @@ TEST_F(GiftPanelTest, HintsNameThePriceUnlessItIsZeroAndPromiseTheLuckyWin) {
   EXPECT_EQ(panel.HintWindow()->text(), QStringLiteral("免费花"));
 }
 
-TEST_F(GiftPanelTest, RollsUpToItsTabsAndDownAgainWithItsButton) {
+TEST_F(GiftPanelTest, RollsUpToItsTabsAndBottomBarAndDownAgainWithItsButton) {
   panel.show();
+  const int openHeight = panel.sizeHint().height();
   panel.btnRoll->click();
   EXPECT_TRUE(panel.RolledUp());
   EXPECT_FALSE(panel.GiftList(0)->isVisible());
-  EXPECT_FALSE(panel.cbbCount->isVisible());
+  EXPECT_TRUE(panel.cbbCount->isVisible());
   EXPECT_TRUE(panel.btnRoll->isVisible());
+  EXPECT_LT(panel.sizeHint().height(), openHeight);
   panel.btnRoll->click();
   EXPECT_FALSE(panel.RolledUp());
   EXPECT_TRUE(panel.GiftList(0)->isVisible());
