@@ -70,9 +70,13 @@ Framing FrameChunks(const std::string& bytes, size_t position, const FramingLimi
   const size_t start = position;
   for (;;) {
     if (position - start > maxRaw) return {State::BodyTooLarge, 0};
+    // A chunk's size line, extensions and all, is short; a longer one is
+    // refused whether or not its end has come yet.
+    constexpr size_t kMaxSizeLine = 64;
     const size_t lineEnd = bytes.find("\r\n", position);
     if (lineEnd == std::string::npos)
-      return bytes.size() - position > 64 ? Framing{State::Malformed, 0} : Framing{};
+      return bytes.size() - position > kMaxSizeLine ? Framing{State::Malformed, 0} : Framing{};
+    if (lineEnd - position > kMaxSizeLine) return {State::Malformed, 0};
     std::string_view sizeText(bytes.data() + position, lineEnd - position);
     sizeText = Trimmed(sizeText.substr(0, sizeText.find(';')));
     size_t chunk = 0;
@@ -88,6 +92,7 @@ Framing FrameChunks(const std::string& bytes, size_t position, const FramingLimi
       if (trailersEnd == std::string::npos)
         return bytes.size() - data > limits.maxHeadBytes ? Framing{State::HeadTooLarge, 0}
                                                          : Framing{};
+      if (trailersEnd + 4 - data > limits.maxHeadBytes) return {State::HeadTooLarge, 0};
       return {State::Complete, trailersEnd + 4};
     }
     if (chunk > limits.maxBodyBytes || body + chunk > limits.maxBodyBytes)

@@ -52,6 +52,27 @@ TEST(HttpFraming, FindsTheEndOrSaysWhatIsWrong) {
   }
 }
 
+TEST(HttpFraming, AnAnswerForPartOfARequestHoldsForAllOfIt) {
+  const web::FramingLimits limits{256, 100};
+  const std::string head = "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a long chunk extension", head + "1;" + std::string(80, 'e') + "\r\na\r\n0\r\n\r\n"},
+      {"long trailers", head + "0\r\nT: " + std::string(300, 't') + "\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Framing whole = web::FrameRequest(c.bytes, limits);
+    for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      const Framing part = web::FrameRequest(c.bytes.substr(0, cut), limits);
+      if (part.state == State::Incomplete) continue;
+      EXPECT_EQ(part.state, whole.state) << c.name << " cut at " << cut;
+      break;
+    }
+  }
+}
+
 TEST(HttpFraming, ManyTinyChunksAreHeldToTheCapToo) {
   const web::FramingLimits limits{256, 100};
   std::string bytes = "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
