@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <iterator>
 
+#include "app/maskoffsetmenu.h"
 #include "chat/chatedit.h"
 #include "chat/chatlines.h"
 #include "chat/framefont.h"
@@ -400,7 +401,7 @@ void TframeChatView::btnSelectFontClick() { pnlFont->setVisible(pnlFont->isHidde
 void TframeChatView::btnClearScreenClick() { PopUp(popClear); }
 
 void TframeChatView::btnMaskOffSetClick() {
-  MaskOffSet().FillMenu(popMaskOffType);
+  FillMaskOffSetMenu(MaskOffSet(), popMaskOffType);
   PopUp(popMaskOffType);
 }
 

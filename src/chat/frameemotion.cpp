@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include "app/cursormargin.h"
 #include "app/gdorvane.h"
-#include "common/cursormargin.h"
 #include "ui_frameemotion.h"
 
 namespace {

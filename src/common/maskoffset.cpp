@@ -1,8 +1,5 @@
 #include "common/maskoffset.h"
 
-#include <QAction>
-#include <QMenu>
-
 #include "common/inifile.h"
 
 namespace {
@@ -41,7 +38,7 @@ void TMaskOffSet::LoadSwitches() {
   for (int i = 0; i < kCount; ++i)
     FSwitches[i] = ini.ReadBool(kSection, QString::fromLatin1(kSwitches[i].key), false);
   SaveSwitches();
-  ShowChecks();
+  emit SwitchesChanged();
 }
 
 bool TMaskOffSet::SaveSwitches() const {
@@ -63,29 +60,7 @@ void TMaskOffSet::SetMasked(uint8_t index, bool value) {
   const int i = SwitchIndex(index);
   if (i >= kCount) return;
   FSwitches[i] = value;
-  ShowChecks();
-}
-
-void TMaskOffSet::FillMenu(QMenu* menu) {
-  FMenu = menu;
-  FActions.clear();
-  if (!menu) return;
-  menu->clear();
-  for (int i = 0; i < kCount; ++i) {
-    QAction* action = menu->addAction(QString::fromUtf8(kSwitches[i].caption));
-    action->setCheckable(true);
-    action->setChecked(FSwitches[i]);
-    FActions.push_back(action);
-    connect(action, &QAction::triggered, this, [this, i](bool checked) {
-      FSwitches[i] = checked;
-      SaveSwitches();
-    });
-  }
-}
-
-void TMaskOffSet::ShowChecks() {
-  for (int i = 0; i < kCount && i < FActions.size(); ++i)
-    if (FActions[i]) FActions[i]->setChecked(FSwitches[i]);
+  emit SwitchesChanged();
 }
 
 TMaskOffSet& MaskOffSet() {

@@ -1,18 +1,13 @@
 #pragma once
 // The message shielding switches of the logged-in account: twelve on/off
 // choices kept in section [MaskOff] of the account's Config.dat, which the
-// room reads to hide kinds of messages, and the popup menu that shows and
-// flips them.
+// room reads to hide kinds of messages. The popup menu that shows and flips
+// them is app/maskoffsetmenu.h.
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
-
-class QAction;
-class QMenu;
 
 // The message shielding switches by index, in the order of their keys; the
 // index is what IsMasked and the engine's IsMessageMasked read.
@@ -58,18 +53,13 @@ class TMaskOffSet : public QObject {
   bool IsMasked(TMaskSwitch which) const { return IsMasked(static_cast<uint8_t>(which)); }
   void SetMasked(uint8_t index, bool value);
 
-  // Replaces the menu's items by the twelve switches with their check
-  // marks; a click flips the switch and saves at once. The menu is
-  // remembered, and its check marks follow later changes of the switches.
-  void FillMenu(QMenu* menu);
+ signals:
+  // A switch was set or the switches were loaded.
+  void SwitchesChanged();
 
  private:
-  void ShowChecks();
-
   QString FFileName;
   std::array<bool, kCount> FSwitches{};
-  QPointer<QMenu> FMenu;
-  QList<QPointer<QAction>> FActions;  // this object's items of FMenu, in index order
 };
 
 static_assert(static_cast<int>(TMaskSwitch::GiftFlash) == TMaskOffSet::kCount - 1);

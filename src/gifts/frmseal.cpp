@@ -8,8 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include "app/cursormargin.h"
 #include "app/imagelist.h"
-#include "common/cursormargin.h"
 #include "gifts/formplacement.h"
 #include "gifts/seallist.h"
 #include "ui_frmseal.h"

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QToolTip>
 
-#include "common/cursormargin.h"
+#include "app/cursormargin.h"
 #include "common/gbk.h"
 
 void TDigitKeyFilter::Install(QWidget* target) {

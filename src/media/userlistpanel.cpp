@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/cursormargin.h"
 #include "app/skin.h"
-#include "common/cursormargin.h"
 #include "common/gbk.h"
 #include "media/datacollection.h"
 #include "media/pinyin.h"

@@ -1,4 +1,4 @@
-#include "common/currentcursor.h"
+#include "app/currentcursor.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "common/cursormargin.h"
+#include "app/cursormargin.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/cursormargin.h"
+#include "app/cursormargin.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "common/currentcursor.h"
+#include "app/currentcursor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/cursormargin.h"
+#include "app/cursormargin.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "common/cursormargin.h"
+#include "app/cursormargin.h"
 
 // Nothing when the platform has no cursor to read (offscreen, Wayland) or
 // reading it fails.
