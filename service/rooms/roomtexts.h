@@ -73,7 +73,7 @@ inline constexpr char kBadNewPassword[] = "新密码无效，请重新设置！"
 inline constexpr char kMyInfoSaved[] = "个人资料已修改。";
 
 // Colour words and loudspeakers.
-inline constexpr char kNoColorWord[] = "本房间屏蔽了彩字功能。";
+using refusal::kNoColorWord;
 // The price of the line.
 inline constexpr char kLoudspeakerNoCoins[] = "您的金币不足，发送小喇叭需要%1金币！";
 

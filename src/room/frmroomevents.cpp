@@ -16,6 +16,7 @@
 #include "common/maskoffset.h"
 #include "gifts/giftpanel.h"
 #include "media/framecontrol.h"
+#include "media/mickind.h"
 #include "media/personmicmanage.h"
 #include "media/userlistpanel.h"
 #include "room/frmroom.h"
@@ -73,8 +74,8 @@ void TfrmRoom::OnUserLeave(uint32_t userId) {
 void TfrmRoom::OnMicState(uint32_t userId, int32_t, int32_t, int32_t, int16_t micState) {
   pnlUserList->SetUserMicState(static_cast<int>(userId), micState);
   if (!IsOwn(static_cast<int>(userId))) return;
-  if (micState == -1) frameUserCtr->btnPersonMicmanager->setEnabled(false);
-  if (micState > 1) frameUserCtr->btnPersonMicmanager->setEnabled(true);
+  if (micState == mickind::kNone) frameUserCtr->btnPersonMicmanager->setEnabled(false);
+  if (rights::MayManagePrivateMic(micState)) frameUserCtr->btnPersonMicmanager->setEnabled(true);
 }
 
 void TfrmRoom::OnUserRole(uint32_t userId, uint16_t role) {
@@ -99,7 +100,7 @@ void TfrmRoom::OnPrivateMicCut(uint32_t userId, const char* nickName) {
   ShowRoomMessage(SystemMessageHtml(QStringLiteral("%1(%2) 主动断开了您的私麦连接。")
                                         .arg(EscapeNickName(FromEngine(nickName)))
                                         .arg(userId)),
-                  false, 0);
+                  false, CodeOf(TMessageKind::System));
 }
 
 void TfrmRoom::OnMessageToMe(uint32_t userId, const char* nickName, int32_t) {
