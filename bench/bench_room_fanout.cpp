@@ -54,7 +54,9 @@ class Service {
     }
     QFile config(FDir.filePath("service.conf"));
     if (!config.open(QIODevice::WriteOnly)) return false;
-    config.write(QStringLiteral("lobby_port = 0\nroom_port = 0\nweb_port = 0\ndatabase = %1\n")
+    // The crowd comes from one address.
+    config.write(QStringLiteral("lobby_port = 0\nroom_port = 0\nweb_port = 0\n"
+                                "sessions_per_address = 5000\ndatabase = %1\n")
                      .arg(db)
                      .toUtf8());
     config.close();
