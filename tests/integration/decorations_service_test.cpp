@@ -133,6 +133,9 @@ TEST_F(DecorationsServiceTest, AutomaticRepliesAreRelayedAsSuchAndNeverAnswered)
   ASSERT_TRUE(WaitFor([&] { return manager.sink.Has("OnMessageToMe"); }));
   manager.engine->SendChatText(kDeputy.id, "", 0, 1, Gbk(QStringLiteral("我不在")).constData());
   ASSERT_TRUE(WaitFor([&] { return deputy.sink.LineWith(QStringLiteral("我不在")) != nullptr; }));
+  // It shows as an automatic reply; the line it answered did not.
+  EXPECT_TRUE(deputy.sink.LineWith(QStringLiteral("[自动回复]</FONT>我不在")) != nullptr);
+  EXPECT_EQ(manager.sink.LineWith(QStringLiteral("[自动回复]")), nullptr);
   // An automatic reply asks for no reply in turn.
   EXPECT_FALSE(deputy.sink.Has("OnMessageToMe"));
 }

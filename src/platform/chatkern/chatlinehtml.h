@@ -66,6 +66,8 @@ class TChatLineHtml {
   QString RoomNotice(const TLineParty& from, const QString& html) const;
   // The owner's greeting: the text with its "{style}" part as the style.
   QString Greeting(const QString& welcome) const;
+  // What an automatic reply's text is shown after (loudspeakerlinehtml.cpp).
+  static QString AutoReplyMark();
   // A loudspeaker line of `from`, sent in the room named roomName
   // (loudspeakerlinehtml.cpp).
   QString Loudspeaker(const TLineParty& from, const QString& roomName, bool world,

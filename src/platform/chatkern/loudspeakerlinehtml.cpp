@@ -1,10 +1,15 @@
-// The loudspeaker lines of the room windows' loudspeaker views.
+// The loudspeaker lines of the room windows' loudspeaker views, and the
+// mark of an automatic reply.
 
 #include "common/emotioncodes.h"
 #include "common/textutil.h"
 #include "platform/chatkern/chatlinehtml.h"
 
 namespace chatkern {
+
+QString TChatLineHtml::AutoReplyMark() {
+  return QStringLiteral("<FONT class=\"red\">[自动回复]</FONT>");
+}
 
 QString TChatLineHtml::Loudspeaker(const TLineParty& from, const QString& roomName, bool world,
                                    const QString& html) const {

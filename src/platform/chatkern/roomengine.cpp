@@ -502,7 +502,10 @@ void TRoomEngine::HandleChat(const vr::ChatLine& line) {
   to.Role = static_cast<uint16_t>(line.to_role());
   to.VipKind = static_cast<uint16_t>(line.to_vip_kind());
   const bool toMe = to.UserID != 0 && to.UserID == FSelf.UserID();
-  const QString html = FLines.Chat(from, to, line.whisper(), toMe, Text(line.html()));
+  // An automatic reply says so, so that nobody takes it for the sender's words.
+  const QString said =
+      line.auto_reply() ? TChatLineHtml::AutoReplyMark() + Text(line.html()) : Text(line.html());
+  const QString html = FLines.Chat(from, to, line.whisper(), toMe, said);
   if (!FSink) return;
   if (line.whisper()) {
     FSink->OnShowMessage(TGbk(html), 0, CodeOf(TMessageKind::PrivateChat));
