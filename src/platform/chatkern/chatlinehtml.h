@@ -21,8 +21,8 @@ struct TLineParty {
 // room's answers about the gift.
 struct TGiftLine {
   TLineParty From;
-  TLineParty To;        // none when the gift went to a group
-  int32_t Target = 0;   // the group's code (TGiftTarget), 0 for one user
+  TLineParty To;       // none when the gift went to a group
+  int32_t Target = 0;  // the group's code (TGiftTarget), 0 for one user
   int32_t Receivers = 0;
   int32_t GiftID = 0;
   int32_t GiftKind = 0;
