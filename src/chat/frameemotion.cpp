@@ -170,7 +170,11 @@ void TframeEmotion::UpdatePreview(QPoint globalPoint) {
   if (FHintText.isEmpty()) {
     QToolTip::hideText();
   } else {
-    QToolTip::showText(globalPoint + QPoint(0, CursorHeightMargin()), FHintText, pbImgs);
+    // The hint's own font, whatever the application's hints use.
+    QToolTip::showText(globalPoint + QPoint(0, CursorHeightMargin()),
+                       QStringLiteral("<span style=\"font-family:'宋体'; font-size:9pt\">%1</span>")
+                           .arg(FHintText.toHtmlEscaped()),
+                       pbImgs);
   }
 }
 
