@@ -54,7 +54,9 @@ class RawPeer {
 
 std::string OversizedChat() {
   velora::room::ClientMessage message;
-  message.mutable_chat()->set_html(std::string(64 * 1024, 'x'));
+  // Past the room protocol's 16 KB, within what the transport reassembles:
+  // the service itself refuses it. Longer ones the transport refuses.
+  message.mutable_chat()->set_html(std::string(32 * 1024, 'x'));
   return message.SerializeAsString();
 }
 

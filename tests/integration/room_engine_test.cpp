@@ -262,12 +262,13 @@ TEST_F(RoomEngineTest, ManagerMutesAndKicksAndOthersMayNot) {
   ASSERT_TRUE(WaitFor([&] { return owner.sink.Named("OnUserLeave").size() == 2; }));
   EXPECT_EQ(owner.sink.Named("OnUserLeave").back().Arg(0), "10005");
 
-  // The rights know no rank between manager and owner: a room manager may
-  // mute the owner, and lift it again.
+  // The menu offers a room manager to mute the owner, but the owner
+  // outranks him: the service refuses with a line of its own.
   manager.engine->MuteUser(kOwner.id, 2, 86400000, 1);
-  ASSERT_TRUE(WaitFor([&] { return owner.engine->GetMyInfo()->IsMuted(); }));
-  manager.engine->MuteUser(kOwner.id, 2, 86400000, 0);
-  ASSERT_TRUE(WaitFor([&] { return !owner.engine->GetMyInfo()->IsMuted(); }));
+  ASSERT_TRUE(WaitFor([&] {
+    return manager.sink.LineWith(QStringLiteral("对方的级别不低于您，您不能对其执行此操作。"));
+  }));
+  EXPECT_FALSE(owner.engine->GetMyInfo()->IsMuted());
 }
 
 TEST_F(RoomEngineTest, BlacklistKeepsAUserOut) {
