@@ -291,7 +291,16 @@ QString TfrmHall::Address(int index) const {
   return FSetup.Login.WebAddress ? FSetup.Login.WebAddress(index) : QString();
 }
 
-QString TfrmHall::LoginDigest() const { return PasswordDigest(FViewProxy->PasswordText()); }
+QString TfrmHall::LoginDigest() const {
+  return FChangedDigest.isEmpty() ? PasswordDigest(FViewProxy->PasswordText()) : FChangedDigest;
+}
+
+void TfrmHall::LoginDigestChanged(const QString& digest) {
+  FChangedDigest = digest;
+  for (const QPointer<TfrmRoom>& room : FRooms) {
+    if (room) room->ReplaceLoginDigest(digest);
+  }
+}
 
 // Showing, activation and the search box.
 

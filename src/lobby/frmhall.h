@@ -176,6 +176,11 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   static constexpr unsigned SearchHintColor = 0x999999;
   bool SearchShowsHint() const { return FSearchShowsHint; }
 
+  // A password changed in a room's personal settings: the open rooms, the
+  // rooms opened later, the bank and the pages prove the new one.
+  void LoginDigestChanged(const QString& digest);
+  QString LoginDigest() const;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -202,9 +207,9 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   bool DecideHiddenEntry(const TRoomLink& link, bool& hidden);
   void StartRoom(TfrmRoom* room, int64_t roomID, uint16_t port);
   void RoomClosed(TfrmRoom* room);
+  void WatchRoom(TfrmRoom* room);
   bool AskToClose();
   void CloseAllRooms();
-  QString LoginDigest() const;
   QString Address(int index) const;
 
   TSetup FSetup;
@@ -233,6 +238,9 @@ class TfrmHall : public QWidget, public ILobbyLoginHost, public ILoginHost {
   bool FHidden = false;
   bool FKeepHiddenChoice = false;
   QString FRoomPassword;
+  // Set when the password was changed since the login; the login's own
+  // digest holds while it is empty.
+  QString FChangedDigest;
   QString FPageAddress;
   bool FSearchShowsHint = false;
   bool FShownOnce = false;

@@ -111,7 +111,7 @@ void TfrmHall::OpenRoom(int64_t roomID, uint16_t port) {
 void TfrmHall::StartRoom(TfrmRoom* room, int64_t roomID, uint16_t port) {
   room->setParent(nullptr, room->windowFlags());
   FRooms.append(room);
-  room->SetOnClosed([this](TfrmRoom* closed) { RoomClosed(closed); });
+  WatchRoom(room);
   const QList<TRoomServer>& servers = FLogin->RoomServers();
   for (const TRoomServer& server : servers) room->AddServerAddress(server.Address);
   // Without any room server a zero interval would spin; the window's own
@@ -138,11 +138,16 @@ void TfrmHall::btnInRoomClick() {
   }
   room->setParent(nullptr, room->windowFlags());
   FRooms.append(room);
-  room->SetOnClosed([this](TfrmRoom* closed) { RoomClosed(closed); });
+  WatchRoom(room);
   const THostResolver& resolve = FSetup.Login.Resolve;
   room->AddServerAddress(resolve ? resolve(FDeveloper.address) : HostToIp(FDeveloper.address));
   room->SetLoginInfo(static_cast<quint32>(roomID), static_cast<quint32>(FLogin->UserNumber()),
                      FRoomPassword, LoginDigest(), DeveloperRoomPort, FHidden);
+}
+
+void TfrmHall::WatchRoom(TfrmRoom* room) {
+  room->SetOnClosed([this](TfrmRoom* closed) { RoomClosed(closed); });
+  room->SetOnLoginDigestChanged([this](const QString& digest) { LoginDigestChanged(digest); });
 }
 
 void TfrmHall::RoomClosed(TfrmRoom* room) {

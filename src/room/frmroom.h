@@ -79,6 +79,9 @@ class TfrmRoom : public QWidget, public IClientViewSink {
 
  public:
   using TOnClosed = std::function<void(TfrmRoom*)>;
+  // A password changed in the personal settings: its new digest, for the
+  // lobby and the program's other rooms.
+  using TOnLoginDigestChanged = std::function<void(const QString& digest)>;
   // Seal value of a user notice -> picture index of the seal list, -1 none.
   using TSealImageOf = std::function<int(int)>;
 
@@ -102,6 +105,11 @@ class TfrmRoom : public QWidget, public IClientViewSink {
 
   // What the lobby calls, in this order.
   void SetOnClosed(TOnClosed onClosed) { FOnClosed = std::move(onClosed); }
+  void SetOnLoginDigestChanged(TOnLoginDigestChanged changed) {
+    FOnLoginDigestChanged = std::move(changed);
+  }
+  // The digest the next connection proves, after a password change elsewhere.
+  void ReplaceLoginDigest(const QString& digest) { FLoginInfo.LoginDigest = digest; }
   void AddServerAddress(uint32_t address);
   QTimer& tmrReConnect() { return FReconnect; }
   void SetLoginInfo(quint32 roomId, quint32 userId, const QString& roomPassword,
@@ -393,6 +401,7 @@ class TfrmRoom : public QWidget, public IClientViewSink {
   const Clock& FClock;
   std::unique_ptr<Ui::TfrmRoom> ui;
   TOnClosed FOnClosed;
+  TOnLoginDigestChanged FOnLoginDigestChanged;
   TSealImageOf FSealImageOf;
   TRoomLoginInfo FLoginInfo;
   QStringList FServers;

@@ -165,7 +165,9 @@ void TfrmRoom::btnModifyInfoClick() {
                                    gbk::encode(nickName).constData(),
                                    gbk::encode(newDigest).constData(), face);
             // The next connection proves the new password.
-            if (!newDigest.isEmpty()) FLoginInfo.LoginDigest = newDigest;
+            if (newDigest.isEmpty()) return;
+            FLoginInfo.LoginDigest = newDigest;
+            if (FOnLoginDigestChanged) FOnLoginDigestChanged(newDigest);
           });
   form->Open(me->UserID(), me->Face(), FLoginInfo.LoginDigest, me->NickName());
 }

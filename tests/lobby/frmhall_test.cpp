@@ -422,6 +422,20 @@ TEST_F(HallTest, ASecondClickOnAnOpenRoomBringsItForwardInsteadOfOpeningAnother)
   EXPECT_EQ(RoomsMade, 1);
 }
 
+TEST_F(HallTest, APasswordChangedInARoomIsProvedByOpenAndLaterRooms) {
+  LogIn(1, 1080);
+  Click("room:123");
+  ASSERT_EQ(Hall().Rooms().size(), 1);
+  EXPECT_EQ(Hall().Rooms()[0]->LoginInfo().LoginDigest, Digest());
+  const QString fresh = PasswordDigest(QStringLiteral("fresh"));
+  Hall().LoginDigestChanged(fresh);
+  EXPECT_EQ(Hall().LoginDigest(), fresh);
+  EXPECT_EQ(Hall().Rooms()[0]->LoginInfo().LoginDigest, fresh);
+  Click("room:124");
+  ASSERT_EQ(Hall().Rooms().size(), 2);
+  EXPECT_EQ(Hall().Rooms()[1]->LoginInfo().LoginDigest, fresh);
+}
+
 TEST_F(HallTest, TheRoomLimitRefusesTheNextRoomWithTheTextOfTheRole) {
   struct Case {
     uint16_t Role;

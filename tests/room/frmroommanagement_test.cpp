@@ -488,6 +488,8 @@ TEST_F(MyInfoTest, RefusalsKeepTheFormAndEmptyThePasswords) {
 TEST_F(MyInfoTest, NewPasswordReplacesTheLoginDigest) {
   TfrmMyInfoSet* form = OpenForm();
   ASSERT_NE(form, nullptr);
+  QStringList toldLobby;
+  Room->SetOnLoginDigestChanged([&](const QString& digest) { toldLobby << digest; });
   Control<QCheckBox>(form, "chkModifyPwd")->setChecked(true);
   Edit(form, "edtOldPwd")->setText("secret");
   Edit(form, "edtNewPwd")->setText(" fresh ");
@@ -497,6 +499,7 @@ TEST_F(MyInfoTest, NewPasswordReplacesTheLoginDigest) {
   EXPECT_EQ(W->CountOf("ChangeMyInfo"), 1);
   EXPECT_TRUE(W->Calls.filter("ChangeMyInfo").first().contains(digest));
   EXPECT_EQ(Room->LoginInfo().LoginDigest, digest);
+  EXPECT_EQ(toldLobby, QStringList{digest});
   W->Calls.clear();
   Room->Connect();
   ASSERT_EQ(W->CountOf("EnterRoom"), 1);
