@@ -175,9 +175,8 @@ TEST_F(RoomTest, WindowHandlingAndPlacement) {
   room->SystemCommand(TfrmRoom::AboutCommand);
   EXPECT_TRUE(Boxes.Shown().isEmpty());
   const QWidgetList tops = QApplication::topLevelWidgets();
-  EXPECT_TRUE(std::any_of(tops.begin(), tops.end(), [](QWidget* w) {
-    return w->isVisible() && w->inherits("TfrmAbout");
-  }));
+  EXPECT_TRUE(std::any_of(tops.begin(), tops.end(),
+                          [](QWidget* w) { return w->isVisible() && w->inherits("TfrmAbout"); }));
 }
 
 TEST_F(RoomTest, OwnerButtonStaysHiddenForManagers) {
