@@ -248,7 +248,12 @@ void TframeChatView::ConnectHandlers() {
     else
       btnAutoReplyClick();
   });
-  connect(btnLaba, &QToolButton::clicked, this, &TframeChatView::btnLabaClick);
+  connect(btnLaba, &QToolButton::clicked, this, [this] {
+    if (FOwner.laba)
+      FOwner.laba();
+    else
+      btnLabaClick();
+  });
   connect(btnVIPEmotion, &QToolButton::clicked, this, [this] {
     if (FOwner.vipEmotion)
       FOwner.vipEmotion();

@@ -70,6 +70,7 @@ class TframeChatView : public QWidget {
     std::function<void()> vipEmotion;           // btnVIPEmotion, the colour words
     std::function<void()> autoReply;            // btnAutoReply
     std::function<void(QAction*)> quickPhrase;  // an item of popShortCutReply
+    std::function<void()> laba;                 // btnLaba
   };
   void SetOwnerHandlers(TOwnerHandlers handlers);
 

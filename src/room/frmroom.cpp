@@ -234,7 +234,7 @@ void TfrmRoom::WireChatFrame() {
   // The quick phrases are bound by the room each time their menu opens.
   frame->SetOwnerHandlers({[this] { frameChatViewbtnSendMsgClick(); },
                            [this] { btnVIPEmotionClick(); }, [this] { btnAutoReplyClick(); },
-                           [](QAction*) {}});
+                           [](QAction*) {}, [this] { btnLabaClick(); }});
   connect(frame->popShortCutReply, &QMenu::aboutToShow, this, &TfrmRoom::popShortCutReplyPopup);
   // Buttons the frame leaves to its room.
   connect(frame->btnBet, &QToolButton::clicked, this, &TfrmRoom::btnBetClick);

@@ -55,8 +55,6 @@ void TfrmRoom::WireDecorations() {
 
   FEmotionPoint = new TPressPoint(frame->btnSelectEmotion);
   connect(frame->btnSelectEmotion, &QToolButton::clicked, this, &TfrmRoom::btnSelectEmotionClick);
-  disconnect(frame->btnLaba, &QToolButton::clicked, frame, &TframeChatView::btnLabaClick);
-  connect(frame->btnLaba, &QToolButton::clicked, this, &TfrmRoom::btnLabaClick);
   connect(frame->popNotify, &QMenu::aboutToShow, this, &TfrmRoom::popNotifyPopup);
   connect(frame->miLaba, &QAction::triggered, this, &TfrmRoom::miLabaClick);
 }
