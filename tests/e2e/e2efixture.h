@@ -229,6 +229,9 @@ struct TScreen {
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Only a machine without any display skips; a display that was named
+    // and cannot be reached is a failure, never a silent skip.
+    if (!X.IsOpen() && qEnvironmentVariableIsSet("DISPLAY")) FAIL() << X.Problem().toStdString();
     if (!X.IsOpen()) GTEST_SKIP() << X.Problem().toStdString();
     std::printf("screenshots and program output in %s\n", qPrintable(ShotFolder()));
     ASSERT_TRUE(Runtime.isValid());

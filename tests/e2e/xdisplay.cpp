@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include <QByteArray>
-
+#include <QThread>
 #include <cstdint>
 
 namespace {
@@ -87,8 +87,17 @@ TXDisplay::TXDisplay(const QString& name) : FApi(std::make_unique<TApi>()) {
     return;
   }
   const QByteArray displayName = name.toLocal8Bit();
-  a.Dpy = a.OpenDisplay(name.isEmpty() ? nullptr : displayName.constData());
-  if (!a.Dpy) FProblem = "no X display (DISPLAY is not set or not reachable)";
+  const char* wanted = name.isEmpty() ? nullptr : displayName.constData();
+  // A busy server may refuse a connection for a moment (programs of the
+  // previous test still closing theirs): a named display gets a few
+  // seconds before it counts as missing.
+  const bool named = wanted || qEnvironmentVariableIsSet("DISPLAY");
+  for (int attempt = 0; attempt < (named ? 50 : 1); ++attempt) {
+    a.Dpy = a.OpenDisplay(wanted);
+    if (a.Dpy) return;
+    QThread::msleep(100);
+  }
+  FProblem = "no X display (DISPLAY is not set or not reachable)";
 }
 
 TXDisplay::~TXDisplay() {
