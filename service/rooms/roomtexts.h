@@ -23,12 +23,12 @@ using refusal::kGuestWaiting;
 using refusal::kMuted;
 using refusal::kNoPrivateChat;
 using refusal::kNoPublicChat;
-using refusal::kTooFast;
-using refusal::kTooLong;
-inline constexpr char kTargetAway[] = "对方不在房间里。";
 using refusal::kNoShakeRight;
 using refusal::kNoShakeTarget;
 using refusal::kShakeTooOften;
+using refusal::kTargetAway;
+using refusal::kTooFast;
+using refusal::kTooLong;
 using refusal::kVipOnly;
 inline constexpr char kNoDice[] = "本房间不允许掷骰子。";
 inline constexpr char kFavoriteAdded[] = "已将本房间加入收藏。";
@@ -53,10 +53,10 @@ inline constexpr char kReceiverFull[] = "对方的金币或积分已达上限，
 inline constexpr char kNoSuchReceiver[] = "接收礼物的用户不存在或已离开房间！";
 inline constexpr char kNoGiftToSelf[] = "不能给自己赠送礼物！";
 inline constexpr char kNoGroupMembers[] = "房间里没有符合条件的用户。";
-inline constexpr char kChequeAmount[] = "提示：支票金额只能是50到5000万";
-inline constexpr char kExchangeNegative[] = "兑换的礼品价值不能小于0！";
-inline constexpr char kExchangeAbovePoints[] = "兑换的积分不能超过现有礼品积分！";
-inline constexpr char kExchangeBelowMinimum[] = "积分大于1000才能兑换！";
+using refusal::kChequeAmount;
+using refusal::kExchangeAbovePoints;
+using refusal::kExchangeBelowMinimum;
+using refusal::kExchangeNegative;
 inline constexpr char kExchangeTooMany[] = "您的金币已达上限，无法兑换！";
 // The points given and the coins gained.
 inline constexpr char kExchanged[] = "兑换成功：%1积分兑换为%2金币。";
@@ -65,10 +65,10 @@ inline constexpr char kExchanged[] = "兑换成功：%1积分兑换为%2金币�
 inline constexpr char kNoRoomName[] = "房间名称不能为空！";
 inline constexpr char kNoSuchAccount[] = "您设置的帐号不存在！";
 inline constexpr char kRoomSettingsSaved[] = "房间设置已保存。";
-inline constexpr char kNoNoticeRight[] = "您没有发送临时公告的权限。";
-inline constexpr char kNoticeNotAllowed[] = "本房间目前不允许发送临时公告。";
-inline constexpr char kWrongOldPassword[] = "您输入的旧密码不正确，请重新输入";
-inline constexpr char kNoNickName[] = "昵称不能为空";
+using refusal::kNoNickName;
+using refusal::kNoNoticeRight;
+using refusal::kNoticeNotAllowed;
+using refusal::kWrongOldPassword;
 inline constexpr char kBadNewPassword[] = "新密码无效，请重新设置！";
 inline constexpr char kMyInfoSaved[] = "个人资料已修改。";
 

@@ -24,6 +24,7 @@
 #include "common/apppath.h"
 #include "common/gbk.h"
 #include "common/log.h"
+#include "common/refusaltexts.h"
 
 namespace {
 
@@ -272,8 +273,8 @@ void THtmlChatEdit::EnterPressed() {
   if (!isSignalConnected(QMetaMethod::fromSignal(&THtmlChatEdit::OnEnterChat))) return;
   const int length = InputLength();
   if (length > FMaxLength) {
-    ShowMessageBox(window(), QStringLiteral("您输入的字数超过最大字符限制！"),
-                   QStringLiteral("提示"), TMsgIcon::Warning);
+    ShowMessageBox(window(), QString::fromUtf8(refusal::kTooLong), QStringLiteral("提示"),
+                   TMsgIcon::Warning);
   } else if (length > 0) {
     emit OnEnterChat();
   }

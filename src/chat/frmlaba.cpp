@@ -14,6 +14,7 @@
 #include "chat/presspoint.h"
 #include "common/apppath.h"
 #include "common/loudspeaker.h"
+#include "common/refusaltexts.h"
 #include "common/userfont.h"
 #include "ui_frmlaba.h"
 
@@ -93,7 +94,7 @@ void TfrmLaba::InsertEmotion(const QString& fp) { htmlchtdt->InsertPicture(Emoti
 
 void TfrmLaba::btnOKClick() {
   if (htmlchtdt->InputLength() > kLoudspeakerMaxLength) {
-    ShowMessageBox(this, QStringLiteral("您输入的字数超过最大字符限制！"), QStringLiteral("提示"),
+    ShowMessageBox(this, QString::fromUtf8(refusal::kTooLong), QStringLiteral("提示"),
                    TMsgIcon::Warning);
     return;
   }

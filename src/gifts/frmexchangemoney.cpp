@@ -1,6 +1,7 @@
 #include "gifts/frmexchangemoney.h"
 
 #include "app/messageboxes.h"
+#include "common/refusaltexts.h"
 #include "gifts/formplacement.h"
 #include "gifts/giftquantity.h"
 #include "ui_frmexchangemoney.h"
@@ -31,15 +32,15 @@ void TfrmExchangeMoney::btnOKClick() {
   const int points = NumberOr(ui->edtPoints->text(), 0);
   switch (giftrules::CheckExchange(points, FPoints)) {
     case giftrules::ExchangeRefusal::Negative:
-      ShowMessageBox(this, QStringLiteral("兑换的礼品价值不能小于0！"), error, TMsgIcon::Error);
+      ShowMessageBox(this, QString::fromUtf8(refusal::kExchangeNegative), error, TMsgIcon::Error);
       break;
     case giftrules::ExchangeRefusal::AbovePoints:
-      ShowMessageBox(this, QStringLiteral("兑换的积分不能超过现有礼品积分！"), error,
+      ShowMessageBox(this, QString::fromUtf8(refusal::kExchangeAbovePoints), error,
                      TMsgIcon::Error);
       break;
     case giftrules::ExchangeRefusal::BelowMinimum:
-      ShowMessageBox(this, QStringLiteral("积分大于1000才能兑换！"), QStringLiteral("注意"),
-                     TMsgIcon::Information);
+      ShowMessageBox(this, QString::fromUtf8(refusal::kExchangeBelowMinimum),
+                     QStringLiteral("注意"), TMsgIcon::Information);
       break;
     case giftrules::ExchangeRefusal::None:
       if (FOnExchange) FOnExchange(points);

@@ -1,5 +1,6 @@
 #include "gifts/frmgivecheque.h"
 
+#include "common/refusaltexts.h"
 #include "gifts/formplacement.h"
 #include "gifts/giftinputs.h"
 #include "gifts/giftquantity.h"
@@ -29,7 +30,7 @@ void TfrmGiveCheque::PrepareCheque(int userId, int giftId, const QString& nickNa
 void TfrmGiveCheque::btnOKClick() {
   const int amount = NumberOr(ui->edtMoney->text(), 0);
   if (!giftrules::ChequeAmountValid(amount)) {
-    ui->lblHint->setText(QStringLiteral("提示：支票金额只能是50到5000万"));
+    ui->lblHint->setText(QString::fromUtf8(refusal::kChequeAmount));
     ui->edtMoney->setFocus();
     return;
   }

@@ -12,6 +12,7 @@
 #include "app/messageboxes.h"
 #include "chat/frmselectface.h"
 #include "common/digest.h"
+#include "common/refusaltexts.h"
 #include "common/textutil.h"
 #include "ui_frmmyinfoset.h"
 
@@ -88,13 +89,14 @@ void TfrmMyInfoSet::RefusePassword(const QString& text) {
 void TfrmMyInfoSet::btnOKClick() {
   const QString nickName = ui->edtNickName->text();
   if (nickName.trimmed().isEmpty()) {
-    ShowMessageBox(this, QStringLiteral("昵称不能为空"), QStringLiteral("错误"), TMsgIcon::Error);
+    ShowMessageBox(this, QString::fromUtf8(refusal::kNoNickName), QStringLiteral("错误"),
+                   TMsgIcon::Error);
     return;
   }
   QString newDigest;
   if (ui->chkModifyPwd->isChecked()) {
     if (PasswordDigest(ui->edtOldPwd->text()).compare(FDigest, Qt::CaseInsensitive) != 0) {
-      RefusePassword(QStringLiteral("您输入的旧密码不正确，请重新输入"));
+      RefusePassword(QString::fromUtf8(refusal::kWrongOldPassword));
       return;
     }
     const QString newPassword = ui->edtNewPwd->text().trimmed();

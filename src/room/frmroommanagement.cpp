@@ -15,6 +15,7 @@
 #include "common/apppath.h"
 #include "common/gbk.h"
 #include "common/names.h"
+#include "common/refusaltexts.h"
 #include "media/userlistpanel.h"
 #include "room/catalogues.h"
 #include "room/frmabout.h"
@@ -91,10 +92,10 @@ void TfrmRoom::btnRoomNoticeClick() {
   if (!me || !room) return;
   switch (rights::CheckRoomNotice(me->Role(), *room)) {
     case rights::NoticeRefusal::NoRight:
-      FrameNotice(QStringLiteral("您没有发送临时公告的权限。"));
+      FrameNotice(QString::fromUtf8(refusal::kNoNoticeRight));
       return;
     case rights::NoticeRefusal::NotAllowed:
-      FrameNotice(QStringLiteral("本房间目前不允许发送临时公告。"));
+      FrameNotice(QString::fromUtf8(refusal::kNoticeNotAllowed));
       return;
     case rights::NoticeRefusal::None:
       break;
@@ -175,7 +176,7 @@ void TfrmRoom::btnModifyInfoClick() {
 void TfrmRoom::OnUserDetail(uint32_t userId, int32_t points, int32_t coins, uint32_t ipAddress) {
   const TRoomUser* user = pnlUserList->FindUser(static_cast<int>(userId));
   if (!user) {
-    ShowRoomNotice(QStringLiteral("对方不在房间里。"));
+    ShowRoomNotice(QString::fromUtf8(refusal::kTargetAway));
     return;
   }
   if (!FUserInfoForm) FUserInfoForm = new TfrmUserInfo(this);

@@ -6,6 +6,7 @@
 #include "chat/chatedit.h"
 #include "chat/fonttext.h"
 #include "chat/framefont.h"
+#include "common/refusaltexts.h"
 
 TNoticeForm::TNoticeForm(QWidget* owner, TKind kind)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -48,7 +49,7 @@ void TNoticeForm::btnFontClick() { FFontBar->setVisible(FFontBar->isHidden()); }
 
 void TNoticeForm::btnSendClick() {
   if (FInput->InputLength() > FInput->MaxLength()) {
-    ShowMessageBox(this, QStringLiteral("您输入的字数超过最大字符限制！"), FKind.TooLongCaption,
+    ShowMessageBox(this, QString::fromUtf8(refusal::kTooLong), FKind.TooLongCaption,
                    FKind.TooLongIcon);
     return;
   }
