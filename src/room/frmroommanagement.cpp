@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/gdorvane.h"
 #include "app/messageboxes.h"
@@ -136,7 +137,8 @@ void TfrmRoom::RebroadcastLink(const QString& rest) {
         UserTitle(static_cast<uint8_t>(user->Role()), user->VipKind(), user->StarKind()) +
         QStringLiteral("进入房间"));
   } else if (action == QLatin1String("recvgift")) {
-    RebroadcastAsNotice(after);
+    // The gift line's link carries its words percent-encoded.
+    RebroadcastAsNotice(QUrl::fromPercentEncoding(after.toUtf8()));
   }
 }
 

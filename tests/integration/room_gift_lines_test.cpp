@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "platform/chatkern/chatlinehtml.h"
 #include "room/clientengine.h"
@@ -93,6 +94,20 @@ TEST_F(GiftLines, GroupsWorldGiftsChequesAndPrizesHaveTheirOwnWords) {
     EXPECT_TRUE(TChatLineHtml::GiftTicker(c.gift).contains(QString::fromUtf8(c.words)));
   }
   EXPECT_FALSE(lines.Gift(cheque).contains(QStringLiteral("<img")));
+}
+
+TEST_F(GiftLines, TheRebroadcastLinkCarriesTheTickerWordsWhateverTheNicknames) {
+  TGiftLine gift = Rose();
+  gift.From.NickName = QStringLiteral("A\"#?_%20 \"<b>");
+  const QString link = TChatLineHtml::GiftRebroadcastLink(gift);
+  const QString prefix = QStringLiteral(" <a href=\"zb:recvgift_");
+  ASSERT_TRUE(link.startsWith(prefix));
+  const QString href = link.mid(link.indexOf(QStringLiteral("zb:"))).section('"', 0, 0);
+  EXPECT_TRUE(link.endsWith(QStringLiteral("\">[转播]</a>")));
+  // What the chat view hands back on a click, and what the room decodes.
+  const QString clicked = QUrl(href).toString();
+  EXPECT_EQ(QUrl::fromPercentEncoding(clicked.section('_', 1).toUtf8()),
+            TChatLineHtml::GiftTicker(gift));
 }
 
 TEST_F(GiftLines, ATickerIsWordsWithoutLinksOrPictures) {

@@ -385,6 +385,10 @@ TEST_F(RoomManagementTest, RebroadcastLinksSendTemporaryNotices) {
   Room->LinkSelected(QStringLiteral("zb:recvgift_小李收到了玫瑰"));
   ASSERT_EQ(W->CountOf("SendRoomNotice"), 2);
   EXPECT_TRUE(W->Calls.filter("SendRoomNotice").last().contains(QStringLiteral("小李收到了玫瑰")));
+  // A gift line's own link: its words percent-encoded.
+  Room->LinkSelected(QStringLiteral("zb:recvgift_A%20%26amp%3B%20B_%25"));
+  ASSERT_EQ(W->CountOf("SendRoomNotice"), 3);
+  EXPECT_TRUE(W->Calls.filter("SendRoomNotice").last().contains(QStringLiteral("A &amp; B_%")));
 
   W->Me.SetRole(29);
   Room->LinkSelected(QStringLiteral("zb:recvgift_again"));
@@ -393,7 +397,7 @@ TEST_F(RoomManagementTest, RebroadcastLinksSendTemporaryNotices) {
   W->Room.SetAllowRoomNotice(false);
   Room->LinkSelected(QStringLiteral("zb:recvgift_again"));
   EXPECT_TRUE(PrivateText().contains(QStringLiteral("本房间目前不允许发送临时公告，不能转播")));
-  EXPECT_EQ(W->CountOf("SendRoomNotice"), 2);
+  EXPECT_EQ(W->CountOf("SendRoomNotice"), 3);
 }
 
 TEST_F(RoomManagementTest, UserDetailsShowTheUserOfTheList) {

@@ -79,6 +79,10 @@ class TChatLineHtml {
   QString Gift(const TGiftLine& gift) const;
   // The same gift in a ticker: words only.
   static QString GiftTicker(const TGiftLine& gift);
+  // The link after a gift line that rebroadcasts its words as a temporary
+  // notice: the words ride percent-encoded, so no nickname can end the
+  // address early.
+  static QString GiftRebroadcastLink(const TGiftLine& gift);
 
   static QString System(const QString& text);
   static QString EscapeNick(const QString& nick);

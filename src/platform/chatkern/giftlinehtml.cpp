@@ -1,6 +1,7 @@
 // The gift lines of the chat views and the tickers.
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include "platform/chatkern/chatlinehtml.h"
 #include "room/clientengine.h"
@@ -96,6 +97,11 @@ QString TChatLineHtml::GiftTicker(const TGiftLine& gift) {
           WhatWasGiven(gift);
   if (gift.WonCoins > 0) text += PrizeWords(gift);
   return text;
+}
+
+QString TChatLineHtml::GiftRebroadcastLink(const TGiftLine& gift) {
+  return QStringLiteral(" <a href=\"zb:recvgift_%1\">[转播]</a>")
+      .arg(QString::fromLatin1(QUrl::toPercentEncoding(GiftTicker(gift))));
 }
 
 }  // namespace chatkern

@@ -92,7 +92,9 @@ void TRoomEngine::HandleGiftShown(const vr::GiftShown& shown) {
   const char* unit = FSink->QueryGiftUnit(gift.GiftID);
   gift.Unit = unit ? gbk::decode(QByteArray(unit)) : QString();
   if (!FSink) return;
-  FSink->OnShowMessage(gbk::encode(FLines.Gift(gift)).constData(), 1, CodeOf(TMessageKind::Gift));
+  FSink->OnShowMessage(
+      gbk::encode(FLines.Gift(gift) + TChatLineHtml::GiftRebroadcastLink(gift)).constData(), 1,
+      CodeOf(TMessageKind::Gift));
   if (shown.ticker() && FSink) {
     FSink->OnTicker(gbk::encode(TChatLineHtml::GiftTicker(gift)).constData(), Clamped(gift.Coins));
   }
