@@ -47,7 +47,9 @@ bool IsValidKey(const QString& key) {
 QString StoredValue(QString value) {
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
   value.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return AsStored(TrimAscii(value));
+  // Trimmed after the GBK round trip too: a character GBK drops (a soft
+  // hyphen) can leave a blank at the edge that the next read would trim.
+  return TrimAscii(AsStored(TrimAscii(value)));
 }
 
 // Decimal, or hexadecimal after "0x" or "$", with an optional sign; anything

@@ -208,3 +208,13 @@ TEST(IniFile, SeveralValuesAreWrittenTogetherOrNotAtAll) {
   ASSERT_TRUE(ini.WriteStrings("user", {{"path", ""}, {"isp", "0"}, {"PATH", "z"}}));
   EXPECT_EQ(ReadAll(path), QByteArray("[user]\r\npath=z\r\nisp=0\r\n"));
 }
+
+// Found by the fuzz target: a value ending in a tab and a NUL.
+TEST(IniFile, AValueWithControlCharactersReadsBackAsTheFileHoldsIt) {
+  IniFile ini = IniFile::FromBytes(QByteArray("\xc2\xad\t\0", 4));
+  const QString value = QString::fromUtf8(QByteArray("\xc2\xad\t\0", 4));
+  ASSERT_TRUE(ini.WriteString("s", "k", value));
+  const IniFile reread = IniFile::FromBytes(ini.ToBytes());
+  EXPECT_EQ(reread.ReadString("s", "k"), ini.ReadString("s", "k"));
+  EXPECT_EQ(reread.Sections(), ini.Sections());
+}
