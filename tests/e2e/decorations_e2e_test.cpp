@@ -24,15 +24,6 @@ constexpr QPoint kLabaInput(630, 480);
 const QRect kLoudspeakerView(894, 692, 250, 138);
 const QRect kPublicView(380, 265, 514, 369);
 
-// The bounding box of the pixels of Area that differ between two pictures.
-QRect ChangedBox(const QImage& before, const QImage& after, const QRect& area) {
-  QRect box;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (before.pixel(x, y) != after.pixel(x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 class DecorationsEndToEnd : public EndToEnd {
  protected:
   // Alice in the first room on a screen of her own, Bob in it on the main

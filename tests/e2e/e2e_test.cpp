@@ -80,15 +80,6 @@ const QRect kFirstVideo(139, 226, 238, 158);
 const QRect kFirstSpectrum(140, 364, 70, 20);
 constexpr QPoint kMicButton(209, 826);
 
-// The bounding box of the pixels of Area that differ between two pictures.
-QRect ChangedBox(const QImage& before, const QImage& after, const QRect& area) {
-  QRect box;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (before.pixel(x, y) != after.pixel(x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
 // Pixels of Area in the bright colours of the spectrum's bars (green to
 // red), which the test picture (a white ball on black) never shows.
 int BarPixels(const QImage& shot, const QRect& area) {
@@ -103,38 +94,12 @@ int BarPixels(const QImage& shot, const QRect& area) {
 
 }  // namespace
 
-// Bob in the first room on a screen of his own, Alice in it on the main
-// one, with a sound server of null devices for both, so that each one's
-// window can be seen while the other acts.
-class RoomMediaEndToEnd : public EndToEnd {
+class RoomMediaEndToEnd : public TwoUsersEndToEnd {
  protected:
   void MeetInTheRoom() {
-    Sound = std::make_unique<TNullSound>(Runtime.path());
-    ASSERT_TRUE(Sound->IsRunning());
-    Second = std::make_unique<TSecondScreen>();
-    ASSERT_TRUE(Second->IsRunning());
-    BobsScreen = std::make_unique<TScreen>(Second->Name());
-    ASSERT_TRUE(BobsScreen->X.IsOpen()) << BobsScreen->X.Problem().toStdString();
-    Bob = std::make_unique<TClient>("bob", Service, Runtime.path(), Second->Name());
-    ASSERT_NO_FATAL_FAILURE(LogIn(*Bob, "bob", "bob123", BobsScreen.get()));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Bob, BobsScreen.get()));
-    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
-        << Bob->Out().Output().toStdString();
-    Alice = std::make_unique<TClient>("alice", Service, Runtime.path());
-    ASSERT_NO_FATAL_FAILURE(LogIn(*Alice, "alice", "alice123"));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Alice));
-    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
-        << Bob->Out().Output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(TwoUsersEndToEnd::MeetInTheRoom());
     ASSERT_TRUE(WaitForDrawing(kFirstVideo, 1000, kStepMs, &BobsScreen->X));
   }
-
-  // Made in this order, ended in the other: the programs before their screen
-  // and their sound.
-  std::unique_ptr<TNullSound> Sound;
-  std::unique_ptr<TSecondScreen> Second;
-  std::unique_ptr<TScreen> BobsScreen;
-  std::unique_ptr<TClient> Bob;
-  std::unique_ptr<TClient> Alice;
 };
 
 TEST_F(RoomMediaEndToEnd, AUserOnThePublicMicrophoneIsSeenAndHeardInTheRoom) {
@@ -216,23 +181,6 @@ double DarkShare(const QImage& shot, const QRect& area) {
     for (int x = area.left(); x <= area.right(); x += 2, ++all)
       dark += qGray(shot.pixel(x, y)) < 30 ? 1 : 0;
   return all ? double(dark) / all : 0;
-}
-
-// Opens a menu with a click at Point and returns where it was drawn.
-QRect OpenedMenu(TXDisplay& x, QPoint point, bool right) {
-  const QImage before = x.Screenshot();
-  // A menu opens at the pointer, to the right of it and below; the area is
-  // narrow enough to leave the chat input's blinking caret out.
-  const QRect below = QRect(point.x(), point.y() + 2, 150, 500).intersected(before.rect());
-  right ? x.RightClick(point.x(), point.y()) : x.Click(point.x(), point.y());
-  QDeadlineTimer deadline(kStepMs);
-  QRect menu;
-  while (!deadline.hasExpired()) {
-    QTest::qWait(300);  // until it has finished drawing
-    menu = ChangedBox(before, x.Screenshot(), below);
-    if (menu.height() > 50) break;
-  }
-  return menu;
 }
 
 // A point on item Index of a menu of Count items of one height.

@@ -226,6 +226,32 @@ struct TScreen {
   QImage LoginLook;
 };
 
+// The bounding box of the pixels of Area that differ between two pictures.
+inline QRect ChangedBox(const QImage& before, const QImage& after, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Opens a menu with a click at Point and returns where it was drawn.
+inline QRect OpenedMenu(TXDisplay& x, QPoint point, bool right) {
+  const QImage before = x.Screenshot();
+  // A menu opens at the pointer, to the right of it and below; the area is
+  // narrow enough to leave the chat input's blinking caret out.
+  const QRect below = QRect(point.x(), point.y() + 2, 150, 500).intersected(before.rect());
+  right ? x.RightClick(point.x(), point.y()) : x.Click(point.x(), point.y());
+  QDeadlineTimer deadline(kStepMs);
+  QRect menu;
+  while (!deadline.hasExpired()) {
+    QTest::qWait(300);  // until it has finished drawing
+    menu = ChangedBox(before, x.Screenshot(), below);
+    if (menu.height() > 50) break;
+  }
+  return menu;
+}
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -372,4 +398,37 @@ const QRect kRoomNickname(1030, 160, 110, 30);
 const QRect kChatCaret(383, 815, 20, 25);
 // The error sign of a message box over the login window.
 const QRect kRefusalSign(500, 420, 80, 80);
+// Bob in the first room on a screen of his own, Alice in it on the main
+// one, with a sound server of null devices for both, so that each one's
+// window can be seen while the other acts.
+class TwoUsersEndToEnd : public EndToEnd {
+ protected:
+  void MeetInTheRoom() {
+    Sound = std::make_unique<TNullSound>(Runtime.path());
+    ASSERT_TRUE(Sound->IsRunning());
+    Second = std::make_unique<TSecondScreen>();
+    ASSERT_TRUE(Second->IsRunning());
+    BobsScreen = std::make_unique<TScreen>(Second->Name());
+    ASSERT_TRUE(BobsScreen->X.IsOpen()) << BobsScreen->X.Problem().toStdString();
+    Bob = std::make_unique<TClient>("bob", Service, Runtime.path(), Second->Name());
+    ASSERT_NO_FATAL_FAILURE(LogIn(*Bob, "bob", "bob123", BobsScreen.get()));
+    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Bob, BobsScreen.get()));
+    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
+        << Bob->Out().Output().toStdString();
+    Alice = std::make_unique<TClient>("alice", Service, Runtime.path());
+    ASSERT_NO_FATAL_FAILURE(LogIn(*Alice, "alice", "alice123"));
+    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Alice));
+    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
+        << Bob->Out().Output().toStdString();
+  }
+
+  // Made in this order, ended in the other: the programs before their screen
+  // and their sound.
+  std::unique_ptr<TNullSound> Sound;
+  std::unique_ptr<TSecondScreen> Second;
+  std::unique_ptr<TScreen> BobsScreen;
+  std::unique_ptr<TClient> Bob;
+  std::unique_ptr<TClient> Alice;
+};
+
 }  // namespace e2e

@@ -17,56 +17,12 @@ const QRect kRecipientBox(905, 632, 115, 20);
 const QRect kPointsValue(918, 655, 40, 16);
 const QRect kCoinsValue(985, 655, 60, 16);
 
-QRect ChangedArea(const QImage& before, const QImage& after, const QRect& area) {
-  QRect box;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (before.pixel(x, y) != after.pixel(x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-class GiftsEndToEnd : public EndToEnd {
+class GiftsEndToEnd : public TwoUsersEndToEnd {
  protected:
   void MeetInTheRoom() {
-    Sound = std::make_unique<TNullSound>(Runtime.path());
-    ASSERT_TRUE(Sound->IsRunning());
-    Second = std::make_unique<TSecondScreen>();
-    ASSERT_TRUE(Second->IsRunning());
-    BobsScreen = std::make_unique<TScreen>(Second->Name());
-    ASSERT_TRUE(BobsScreen->X.IsOpen()) << BobsScreen->X.Problem().toStdString();
-    Bob = std::make_unique<TClient>("bob", Service, Runtime.path(), Second->Name());
-    ASSERT_NO_FATAL_FAILURE(LogIn(*Bob, "bob", "bob123", BobsScreen.get()));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Bob, BobsScreen.get()));
-    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("进入房间"), kStepMs))
-        << Bob->Out().Output().toStdString();
-    Alice = std::make_unique<TClient>("alice", Service, Runtime.path());
-    ASSERT_NO_FATAL_FAILURE(LogIn(*Alice, "alice", "alice123"));
-    ASSERT_NO_FATAL_FAILURE(EnterFirstRoom(*Alice));
-    ASSERT_TRUE(Bob->Out().WaitFor(QString::fromUtf8("爱丽丝(10005)"), kStepMs))
-        << Bob->Out().Output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(TwoUsersEndToEnd::MeetInTheRoom());
     QTest::qWait(1000);  // both lists have both users
   }
-
-  // Opens a menu with a right click at Point; where it was drawn.
-  QRect OpenMenu(TXDisplay& x, QPoint point) {
-    const QImage before = x.Screenshot();
-    const QRect below = QRect(point.x(), point.y() + 2, 160, 500).intersected(before.rect());
-    x.RightClick(point.x(), point.y());
-    QDeadlineTimer deadline(kStepMs);
-    QRect menu;
-    while (!deadline.hasExpired()) {
-      QTest::qWait(300);
-      menu = ChangedArea(before, x.Screenshot(), below);
-      if (menu.height() > 50) break;
-    }
-    return menu;
-  }
-
-  std::unique_ptr<TNullSound> Sound;
-  std::unique_ptr<TSecondScreen> Second;
-  std::unique_ptr<TScreen> BobsScreen;
-  std::unique_ptr<TClient> Bob;
-  std::unique_ptr<TClient> Alice;
 };
 
 TEST_F(GiftsEndToEnd, BobGivesAliceARoseFromTheGiftPanel) {
@@ -78,7 +34,7 @@ TEST_F(GiftsEndToEnd, BobGivesAliceARoseFromTheGiftPanel) {
   // "选中赠送用户", the second of the six items a user of his rank sees,
   // puts Alice into the gift panel's recipient box.
   const QImage beforePick = bobsX.Screenshot();
-  const QRect menu = OpenMenu(bobsX, kSecondUserRow);
+  const QRect menu = OpenedMenu(bobsX, kSecondUserRow, true);
   ASSERT_GT(menu.height(), 50);
   Shot("gifts-2-bob-menu", BobsScreen.get());
   bobsX.Click(menu.left() + 60, menu.top() + menu.height() * 3 / 12);
