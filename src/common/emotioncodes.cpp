@@ -4,20 +4,9 @@
 #include <QVector>
 #include <optional>
 
-namespace {
+#include "common/textutil.h"
 
-// Three characters read as a decimal number: digits only (a sign allowed).
-std::optional<int> ReadDecimal(QStringView text) {
-  if (text.isEmpty()) return std::nullopt;
-  qsizetype i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  for (qsizetype k = i; k < text.size(); ++k) {
-    if (text[k].unicode() < '0' || text[k].unicode() > '9') return std::nullopt;
-  }
-  bool ok = false;
-  const int value = text.toInt(&ok, 10);
-  return ok ? std::optional<int>(value) : std::nullopt;
-}
+namespace {
 
 // A file path as the value of a double-quoted attribute.
 QString AttributePath(const QString& path) { return path.toHtmlEscaped(); }

@@ -37,3 +37,15 @@ int HexToInt(const QString& text) {
   for (QChar c : text) value = value * 16 + static_cast<uint32_t>(HexDigit(c));
   return static_cast<int>(value);
 }
+
+std::optional<int> ReadDecimal(QStringView text) {
+  if (text.isEmpty()) return std::nullopt;
+  qsizetype i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (qsizetype k = i; k < text.size(); ++k) {
+    if (text[k].unicode() < '0' || text[k].unicode() > '9') return std::nullopt;
+  }
+  bool ok = false;
+  const int value = text.toInt(&ok, 10);
+  return ok ? std::optional<int>(value) : std::nullopt;
+}

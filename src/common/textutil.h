@@ -3,6 +3,8 @@
 // shortening of double-byte text and hexadecimal numbers.
 
 #include <QString>
+#include <QStringView>
+#include <optional>
 #include <stdexcept>
 
 // Raised by HexToInt for a character that is no hexadecimal digit.
@@ -19,6 +21,10 @@ QString HtmlEscape(const QString& text);
 // to maxBytes - 3 bytes (maxBytes - 2 when a double-byte character ends
 // there), followed by "..."; a shorter text is returned unchanged.
 QString ShortenText(const QString& text, int maxBytes);
+
+// A decimal number: an optional sign and at least one digit, nothing else
+// (no blanks); none for anything else or a number beyond int.
+std::optional<int> ReadDecimal(QStringView text);
 
 // The value of a text of hexadecimal digits (either case); an empty text is
 // 0. Digits beyond 32 bits wrap. Throws NotHexError for any other character.

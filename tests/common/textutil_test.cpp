@@ -65,3 +65,15 @@ TEST(HexToInt, ReadsBothCasesAndRejectsOtherCharacters) {
 }
 
 }  // namespace
+
+TEST(TextUtil, ReadDecimalTakesASignAndDigitsOnly) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<int> value;
+  } cases[] = {{"digits", "07", 7},  {"signed", "-12", -12},           {"plus", "+3", 3},
+               {"empty", "", {}},    {"sign only", "-", {}},           {"blank", " 1", {}},
+               {"letter", "1a", {}}, {"beyond int", "99999999999", {}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadDecimal(QString::fromLatin1(c.text)), c.value) << c.name;
+}
