@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "bench_room_kit.h"
+#include "bench_service_kit.h"
 #include "common/digest.h"
 #include "platform/chatkern/chatkernapi.h"
 #include "service/store/store.h"
@@ -57,38 +57,15 @@ class Service {
     if (!list.open(QIODevice::WriteOnly)) return false;
     list.write(kGifts);
     list.close();
-    QFile config(FDir.filePath("service.conf"));
-    if (!config.open(QIODevice::WriteOnly)) return false;
-    // The crowd comes from one address.
-    config.write(QStringLiteral("lobby_port = 0\nroom_port = 0\nweb_port = 0\n"
-                                "sessions_per_address = 5000\ndatabase = %1\n"
-                                "gift_folder = %2\nsessions_per_address = 256\n")
-                     .arg(QString::fromStdString(DatabasePath()), gifts)
-                     .toUtf8());
-    config.close();
-    FProcess.setProgram(QStringLiteral(VELORA_SERVICE_PROGRAM));
-    FProcess.setArguments({QStringLiteral("--config"), config.fileName()});
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start();
-    QByteArray out;
-    while (!out.contains('\n') && FProcess.waitForReadyRead(15000))
-      out += FProcess.readAllStandardOutput();
-    const qsizetype at = out.indexOf("rooms=");
-    if (at < 0) return false;
-    FPort = static_cast<uint16_t>(out.mid(at + 6).split(' ').first().trimmed().toUInt());
-    return FPort != 0;
+    return FProcess.Start(QString::fromStdString(DatabasePath()),
+                          QStringLiteral("gift_folder = %1\n").arg(gifts));
   }
-  ~Service() {
-    FProcess.terminate();
-    FProcess.waitForFinished(10000);
-  }
-  uint16_t Port() const { return FPort; }
+  uint16_t Port() const { return FProcess.RoomPort(); }
   std::string DatabasePath() const { return FDir.filePath("gifts.db").toStdString(); }
 
  private:
   QTemporaryDir FDir;
-  QProcess FProcess;
-  uint16_t FPort = 0;
+  benchservice::TServiceProcess FProcess;
 };
 
 struct Giver {

@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "bench_room_kit.h"
+#include "bench_service_kit.h"
 #include "common/digest.h"
 #include "common/gbk.h"
 #include "platform/chatkern/chatkernapi.h"
@@ -25,16 +24,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kUsers = 1000;
 constexpr int64_t kFirstAccount = 200000;
 constexpr int kBoundMs = 60000;
-
-// VmRSS of a process in KiB, 0 when unreadable.
-long ResidentKiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-  }
-  return 0;
-}
 
 class Service {
  public:
@@ -52,37 +41,14 @@ class Service {
         store.CreateAccount(account);
       }
     }
-    QFile config(FDir.filePath("service.conf"));
-    if (!config.open(QIODevice::WriteOnly)) return false;
-    // The crowd comes from one address.
-    config.write(QStringLiteral("lobby_port = 0\nroom_port = 0\nweb_port = 0\n"
-                                "sessions_per_address = 5000\ndatabase = %1\n")
-                     .arg(db)
-                     .toUtf8());
-    config.close();
-    FProcess.setProgram(QStringLiteral(VELORA_SERVICE_PROGRAM));
-    FProcess.setArguments({QStringLiteral("--config"), config.fileName()});
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start();
-    QByteArray out;
-    while (!out.contains('\n') && FProcess.waitForReadyRead(15000))
-      out += FProcess.readAllStandardOutput();
-    const qsizetype at = out.indexOf("rooms=");
-    if (at < 0) return false;
-    FPort = static_cast<uint16_t>(out.mid(at + 6).split(' ').first().trimmed().toUInt());
-    return FPort != 0;
+    return FProcess.Start(db);
   }
-  ~Service() {
-    FProcess.terminate();
-    FProcess.waitForFinished(10000);
-  }
-  uint16_t Port() const { return FPort; }
-  long ResidentKiB() const { return ::ResidentKiB(FProcess.processId()); }
+  uint16_t Port() const { return FProcess.RoomPort(); }
+  long ResidentKiB() const { return FProcess.ResidentKiB(); }
 
  private:
   QTemporaryDir FDir;
-  QProcess FProcess;
-  uint16_t FPort = 0;
+  benchservice::TServiceProcess FProcess;
 };
 
 struct Listener {

@@ -12,19 +12,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_service_kit.h"
 #include "common/digest.h"
 #include "common/gbk.h"
 #include "common/lobbymessages.h"
@@ -57,15 +54,6 @@ Settings ParseSettings(int argc, char** argv) {
     if (name == "--seconds") settings.seconds = std::max(1, std::atoi(argv[i + 1]));
   }
   return settings;
-}
-
-long ResidentKiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return 0;
 }
 
 // The crowd's accounts and rooms, written before the service starts.
@@ -381,32 +369,20 @@ int main(int argc, char** argv) {
   const std::string giftFolder = std::string(VELORA_SOURCE_DIR) + "/data/GiftItem";
   const std::vector<rooms::GiftPrice> gifts = PlainGifts(giftFolder);
 
-  QFile config(dir.filePath("soak.conf"));
-  config.open(QIODevice::WriteOnly);
-  config.write(QStringLiteral("lobby_port = 0\nroom_port = 0\nweb_port = 0\n"
-                              "database = %1\ngift_folder = %2\nsessions_per_address = %3\n")
-                   .arg(QString::fromStdString(database), QString::fromStdString(giftFolder))
-                   .arg(settings.users * 2 + 16)
-                   .toUtf8());
-  config.close();
-  QProcess service;
+  benchservice::TServiceProcess service;
   // Its log is the service's business; the figures are the crowd's.
-  service.setStandardErrorFile(QProcess::nullDevice());
-  service.start(VELORA_SERVICE_PROGRAM, {"--config", config.fileName()});
-  if (!service.waitForReadyRead(20000)) return 1;
-  const QString ready = QString::fromUtf8(service.readLine());
-  const auto port = [&](const char* name) {
-    return static_cast<uint16_t>(QRegularExpression(QStringLiteral("%1=(\\d+)").arg(name))
-                                     .match(ready)
-                                     .captured(1)
-                                     .toUInt());
-  };
+  if (!service.Start(QString::fromStdString(database),
+                     QStringLiteral("gift_folder = %1\nsessions_per_address = %2\n")
+                         .arg(QString::fromStdString(giftFolder))
+                         .arg(settings.users * 2 + 16),
+                     true))
+    return 1;
   std::printf("soak: %d users in %d rooms for %d s, %zu plain gifts\n", settings.users, kRooms,
               settings.seconds, gifts.size());
   std::printf("%8s %12s %14s %14s %8s %8s\n", "seconds", "rss KiB", "received/s", "sent/s", "gifts",
               "bank");
 
-  Crowd users(crowd, port("rooms"), port("lobby"), gifts);
+  Crowd users(crowd, service.RoomPort(), service.LobbyPort(), gifts);
   if (!users.Made()) return 1;
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + std::chrono::seconds(settings.seconds);
@@ -421,7 +397,7 @@ int main(int argc, char** argv) {
     const Clock::time_point sliceStart = Clock::now();
     users.Run(next, true);
     const double seconds = std::chrono::duration<double>(Clock::now() - sliceStart).count();
-    lastRss = ResidentKiB(service.processId());
+    lastRss = service.ResidentKiB();
     if (firstRss == 0) firstRss = lastRss;
     lastReceived = users.Received();
     lastSent = users.Sent();
@@ -435,8 +411,7 @@ int main(int argc, char** argv) {
   // The answers still on their way, then everyone leaves.
   users.Run(Clock::now() + std::chrono::seconds(3), false);
   users.Leave();
-  ::kill(static_cast<pid_t>(service.processId()), SIGTERM);
-  const bool stopped = service.waitForFinished(10000) && service.exitCode() == 0;
+  const bool stopped = service.Stop();
 
   const int64_t coinsAfter = CrowdCoins(database, crowd);
   const int64_t spent = users.Spent();
